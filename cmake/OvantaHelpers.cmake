@@ -1,0 +1,23 @@
+# ovanta_add_module(NAME DEPS <targets...>)
+#   One static library per module folder, built from every source file in it.
+#   Include paths are rooted at the repository, so code writes "imaging/image.h".
+function(ovanta_add_module name)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(ovanta_${name} STATIC ${sources})
+  add_library(ovanta::${name} ALIAS ovanta_${name})
+  target_include_directories(ovanta_${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
+  target_link_libraries(ovanta_${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# ovanta_add_test(NAME SOURCES <files...> LIBS <targets...>)
+#   One test executable per test file group, registered with CTest through
+#   gtest_discover_tests so that each case can be run alone with ctest -R.
+function(ovanta_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} ovanta_test_support GTest::gtest GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "OVANTA_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+endfunction()

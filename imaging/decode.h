@@ -1,0 +1,38 @@
+#ifndef OVANTA_IMAGING_DECODE_H_
+#define OVANTA_IMAGING_DECODE_H_
+
+#include <filesystem>
+
+#include "imaging/image.h"
+#include "imaging/photo_file.h"
+
+namespace ovanta {
+
+struct DecodeOptions {
+    // When > 0 and the photo is a JPEG, decode with DCT scaling by 1/k, k from
+    // jpeg_scale_denominator(stored_width, stored_height, reduce_to_box).
+    int reduce_to_box = 0;
+    // Turn the image upright by its EXIF orientation.
+    bool apply_orientation = true;
+    // RGBA with the file's own opacity (alpha channel, tRNS) instead of RGB.
+    bool keep_alpha = false;
+};
+
+// The largest k of 8, 4, 2, 1 not exceeding min(floor(W / m), floor(H / m)), W x H
+// being the stored size; 1 when m <= 0. A decode by 1/k is ceil(W/k) x ceil(H/k).
+int jpeg_scale_denominator(int stored_width, int stored_height, int m);
+
+// Decodes the photo to 8-bit pixels: RGB (grey replicated, palette expanded,
+// alpha dropped without blending, 16-bit reduced, CMYK/YCCK converted) or, with
+// keep_alpha, RGBA. Then applies the EXIF orientation. Throws Error with the
+// decoder's words for corrupt or truncated data (libjpeg warnings about corrupt
+// or missing data count as errors; a missing end marker after complete image
+// data does not). Thread-safe for distinct PhotoFiles.
+Image decode_photo(const PhotoFile& photo, const DecodeOptions& options = {});
+
+// open_photo + decode_photo with keep_alpha and no orientation: a logo asset.
+Image load_rgba_image(const std::filesystem::path& path);
+
+}  // namespace ovanta
+
+#endif  // OVANTA_IMAGING_DECODE_H_

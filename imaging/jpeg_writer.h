@@ -1,0 +1,40 @@
+#ifndef OVANTA_IMAGING_JPEG_WRITER_H_
+#define OVANTA_IMAGING_JPEG_WRITER_H_
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <span>
+
+#include "imaging/image.h"
+
+namespace ovanta {
+
+// Hands the encoder the pixels of row y (y = 0, 1, ... in order), `channels`
+// bytes per pixel. The pointer must stay valid until the next call. Lets a
+// renderer stream bands of the framed image into the file without holding an
+// RGB copy.
+using RowSource = std::function<const std::uint8_t*(int y)>;
+
+// The maximum EXIF payload of one APP1 segment: 65,535 minus the two length
+// bytes, including the "Exif\0\0" header.
+inline constexpr std::size_t MAX_EXIF_SEGMENT = 65'533;
+
+// Writes a width x height JPEG to `destination`: IJG quality 95, 4:4:4, baseline
+// with the standard Huffman tables, one APP1 EXIF segment holding `exif_tiff`
+// (a TIFF block; the "Exif\0\0" header is added), no ICC, XMP or comment.
+// `channels` is 3 (RGB rows) or 4 (RGBA rows, opacity ignored). The file is
+// written under a temporary name in the destination folder and renamed into
+// place, so a failure leaves nothing behind; an existing file at `destination`
+// is replaced. Throws Error naming the file; "EXIF data is too long" when the
+// segment would exceed MAX_EXIF_SEGMENT. The folder must exist.
+void write_jpeg(const std::filesystem::path& destination, int width, int height, int channels,
+                const RowSource& rows, std::span<const std::uint8_t> exif_tiff);
+
+// write_jpeg of a whole image.
+void write_jpeg(const std::filesystem::path& destination, const Image& image,
+                std::span<const std::uint8_t> exif_tiff);
+
+}  // namespace ovanta
+
+#endif  // OVANTA_IMAGING_JPEG_WRITER_H_

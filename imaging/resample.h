@@ -1,0 +1,34 @@
+#ifndef OVANTA_IMAGING_RESAMPLE_H_
+#define OVANTA_IMAGING_RESAMPLE_H_
+
+#include "imaging/image.h"
+
+namespace ovanta {
+
+struct Size {
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const Size&, const Size&) = default;
+};
+
+// The size an image of width x height takes when shrunk to fit within
+// max_width x max_height: unchanged when it already fits (never enlarged);
+// otherwise the constrained side takes the limit and the other side the floor or
+// the ceiling of the exact value, whichever keeps the aspect ratio closer (the
+// floor on a tie), never below 1.
+Size shrink_size(int width, int height, int max_width, int max_height);
+
+// The image shrunk to shrink_size(...) with a three-lobe Lanczos filter; RGBA
+// colours are weighted by opacity so transparent pixels do not bleed. Returns a
+// copy when the image already fits. May pre-reduce by a whole factor with box
+// averaging while keeping at least twice the target size.
+Image shrink_to_fit(const Image& image, int max_width, int max_height);
+
+// Resamples the centred region of `image` whose aspect ratio equals
+// width / height (full height when the image is relatively wider, else full
+// width; fractional size and position) to exactly width x height, Lanczos 3.
+Image cover_fit(const Image& image, int width, int height);
+
+}  // namespace ovanta
+
+#endif  // OVANTA_IMAGING_RESAMPLE_H_

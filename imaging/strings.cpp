@@ -1,0 +1,73 @@
+#include "imaging/strings.h"
+
+#include <cstdint>
+
+namespace ovanta {
+namespace {
+
+bool is_white_space(char32_t c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
+           c == 0x205F || c == 0x3000;
+}
+
+// Decodes one well-formed UTF-8 sequence starting at text[i]; returns its length
+// and code point, or length 0 when the bytes there are not valid UTF-8.
+std::size_t decode_utf8(std::string_view text, std::size_t i, char32_t& out) {
+    const auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(text[k]); };
+    const std::uint8_t lead = byte(i);
+    std::size_t length = 0;
+    char32_t c = 0;
+    if (lead < 0x80) {
+        out = lead;
+        return 1;
+    } else if ((lead & 0xE0) == 0xC0) {
+        length = 2;
+        c = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3;
+        c = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4;
+        c = lead & 0x07;
+    } else {
+        return 0;
+    }
+    if (i + length > text.size()) return 0;
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) return 0;
+        c = (c << 6) | (byte(i + k) & 0x3F);
+    }
+    out = c;
+    return length;
+}
+
+}  // namespace
+
+std::string trimmed(std::string_view text) {
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        char32_t c = 0;
+        const std::size_t length = decode_utf8(text, begin, c);
+        if (length == 0 || !is_white_space(c)) break;
+        begin += length;
+    }
+    // Walk forward again to find the end of the last non-blank character, so
+    // that trailing bytes are only ever split at sequence boundaries.
+    std::size_t end = begin;
+    std::size_t i = begin;
+    while (i < text.size()) {
+        char32_t c = 0;
+        std::size_t length = decode_utf8(text, i, c);
+        if (length == 0) {
+            length = 1;
+            end = i + 1;
+        } else if (!is_white_space(c)) {
+            end = i + length;
+        }
+        i += length;
+    }
+    return std::string(text.substr(begin, end - begin));
+}
+
+}  // namespace ovanta

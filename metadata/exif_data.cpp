@@ -1,0 +1,1 @@
+#include "metadata/exif_data.h"

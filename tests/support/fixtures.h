@@ -1,0 +1,78 @@
+#ifndef OVANTA_TESTS_SUPPORT_FIXTURES_H_
+#define OVANTA_TESTS_SUPPORT_FIXTURES_H_
+
+// Small generated fixtures: tests write their own JPEG and PNG files with the
+// metadata they need, named by content, into a fresh temporary folder.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "imaging/image.h"
+
+namespace ovanta::testing {
+
+// A fresh, empty folder for one test, under $OVANTA_TEST_TMP (or the system's
+// temporary folder), named after `name`.
+std::filesystem::path fresh_temp_dir(std::string_view name);
+
+// The folder of real camera photos from $OVANTA_SAMPLES_DIR, or nullopt.
+std::optional<std::filesystem::path> samples_dir();
+
+// A deterministic test picture with no symmetry (a gradient with a marked
+// corner), so that any mirror or rotation changes it.
+Image asymmetric_image(int width, int height, int channels = 3);
+
+// One EXIF (TIFF) directory entry for make_exif_tiff.
+struct TiffRational {
+    std::uint32_t numerator;
+    std::uint32_t denominator;
+};
+struct TiffEntry {
+    std::uint16_t tag;
+    // SHORT values, LONG values, RATIONAL values, or ASCII text (NUL added).
+    std::variant<std::vector<std::uint16_t>, std::vector<std::uint32_t>,
+                 std::vector<TiffRational>, std::string>
+        value;
+};
+
+// A little-endian TIFF block with IFD0 = `main`, and when `exif` is not empty an
+// Exif sub-directory pointed to by tag 34665 (and `gps` likewise by 34853).
+std::vector<std::uint8_t> make_exif_tiff(const std::vector<TiffEntry>& main,
+                                         const std::vector<TiffEntry>& exif = {},
+                                         const std::vector<TiffEntry>& gps = {});
+
+enum class JpegKind { rgb, grey, cmyk, progressive };
+struct JpegFixture {
+    JpegKind kind = JpegKind::rgb;
+    int quality = 90;
+    std::vector<std::uint8_t> exif;  // TIFF block, written as APP1 "Exif\0\0"
+    std::string xmp;                 // written as APP1 XMP when not empty
+};
+// Writes `rgb` (3 channels) as a JPEG with the given kind and metadata.
+void write_test_jpeg(const std::filesystem::path& path, const Image& rgb,
+                     const JpegFixture& options = {});
+
+enum class PngKind { rgb, rgba, grey, grey_alpha, palette, palette_trns, rgb16 };
+enum class PngTextChunk { text, ztxt, itxt };
+struct PngFixture {
+    PngKind kind = PngKind::rgb;
+    std::vector<std::uint8_t> exif;  // written as an eXIf chunk when not empty
+    std::string xmp;                 // keyword "XML:com.adobe.xmp" when not empty
+    PngTextChunk xmp_chunk = PngTextChunk::itxt;
+};
+// Writes `image` (3 or 4 channels) as a PNG of the given kind and metadata.
+void write_test_png(const std::filesystem::path& path, const Image& image,
+                    const PngFixture& options = {});
+
+// Writes `bytes` to `path` as they stand.
+void write_bytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+std::vector<std::uint8_t> read_bytes(const std::filesystem::path& path);
+
+}  // namespace ovanta::testing
+
+#endif  // OVANTA_TESTS_SUPPORT_FIXTURES_H_
