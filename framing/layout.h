@@ -1,0 +1,85 @@
+#ifndef OVANTA_FRAMING_LAYOUT_H_
+#define OVANTA_FRAMING_LAYOUT_H_
+
+#include <optional>
+#include <string_view>
+
+#include "framing/frame_template.h"
+#include "imaging/resample.h"
+
+namespace ovanta {
+
+// Inclusive corners (x0, y0)-(x1, y1): x1 - x0 + 1 pixels wide.
+struct Corners {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    friend bool operator==(const Corners&, const Corners&) = default;
+};
+
+struct PixelRect {
+    int left = 0, top = 0, width = 0, height = 0;
+    friend bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
+// Where a swatch row of `count` colours goes on the paper.
+struct SwatchRow {
+    int size = 0;           // a swatch covers size + 1 pixels square (inclusive corners)
+    int gap = 0;
+    int x = 0;              // left column of the first swatch; may be negative
+    int y = 0;              // top row
+    int outline_width = 0;
+};
+
+// Every measure of a framed photo, in whole pixels, as a pure function of the
+// photo's size (as framed), the template and the logo file's size. Paper
+// coordinates (logo_y, caption_y, swatch) count from the paper's top-left;
+// framed coordinates (shadow, photo_rect) from the framed image's.
+struct FrameLayout {
+    const FrameTemplate* frame = nullptr;
+    int photo_width = 0, photo_height = 0;
+    int short_edge = 0;
+
+    int left_border = 0, right_border = 0, top = 0, bottom = 0;
+    int paper_width = 0, paper_height = 0;
+    int info_start = 0;  // first row of the bottom border
+    std::optional<int> outline_width;  // frosted templates only
+
+    int logo_size = 0;
+    int logo_y = 0;
+    int logo_height = 0;  // the brand mark's height, drawn or not
+    int caption_size = 0;
+    // Backdrop templates and "sample3" only; the top-logo templates centre the
+    // caption by its measured text box.
+    std::optional<int> caption_y;
+    SwatchRow swatches;
+
+    // Blurred-background templates.
+    int outer_left = 0, outer_right = 0, outer_top = 0, outer_bottom = 0;
+    std::optional<int> background_blur;
+    // Backdrop templates.
+    int shadow_margin = 0;
+    std::optional<Corners> shadow_rect;
+    std::optional<int> shadow_blur;
+
+    int paper_x = 0, paper_y = 0;  // the paper's top-left in the framed image
+    int framed_width = 0, framed_height = 0;
+    PixelRect photo_rect;
+};
+
+// The height in pixels the brand mark takes on paper `canvas_width` wide at
+// brand size `size`: the logo file's size shrunk to its target width (never
+// enlarged), or `size` for the text fallback when there is no logo file.
+int brand_mark_height_for(int canvas_width, int size, std::optional<Size> logo);
+
+// The swatch row of `count` colours (count >= 0) for a paper.
+SwatchRow swatch_row(int count, int paper_width, int short_edge, int right_border, int info_start,
+                     int bottom, std::string_view template_id);
+
+// The whole layout of a width x height photo (both >= 1) in `template_id`
+// (unknown ids lay out as "classic"), with a logo file of size `logo` (nullopt:
+// the text mark) and a row of `swatch_count` colours.
+FrameLayout compute_layout(int width, int height, std::string_view template_id,
+                           std::optional<Size> logo, int swatch_count = 5);
+
+}  // namespace ovanta
+
+#endif  // OVANTA_FRAMING_LAYOUT_H_
