@@ -1,11 +1,19 @@
-#include <cstdio>
-#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/commands.h"
+
+#if defined(_WIN32)
+#include <io.h>
+#define OVANTA_ISATTY _isatty
+#else
+#include <unistd.h>
+#define OVANTA_ISATTY isatty
+#endif
 
 int main(int argc, char** argv) {
-    if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("ovanta-frame %s\n", OVANTA_VERSION);
-        return 0;
-    }
-    std::fprintf(stderr, "ovanta-frame: framing is not available in this build yet\n");
-    return 2;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const ovanta::cli::Console console{std::cout, std::cerr, OVANTA_ISATTY(2) != 0};
+    return ovanta::cli::run_cli(args, console);
 }

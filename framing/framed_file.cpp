@@ -1,0 +1,32 @@
+#include "framing/framed_file.h"
+
+#include <system_error>
+
+#include "imaging/error.h"
+#include "imaging/jpeg_writer.h"
+
+namespace ovanta {
+
+FramedPhoto make_framed_image(const std::filesystem::path& source,
+                              const std::filesystem::path& destination, RenderOptions options) {
+    options.max_source_edge = 0;
+    options.caption_override.reset();
+    const RenderResult result = render_framed_image(source, options);
+
+    const std::filesystem::path folder = destination.parent_path();
+    if (!folder.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        // Another worker may have created it at the same moment; only a folder
+        // that still is not there is a failure.
+        if (error && !std::filesystem::is_directory(folder)) {
+            throw Error("cannot create the output folder " + folder.string() + ": " +
+                        error.message());
+        }
+    }
+    write_jpeg(destination, result.framed_image, result.exif);
+    return FramedPhoto{result.framed_image.width(), result.framed_image.height(),
+                       result.photo_rect, result.palette_colors, result.exif_caption};
+}
+
+}  // namespace ovanta

@@ -1,0 +1,31 @@
+#ifndef OVANTA_FRAMING_FRAMED_FILE_H_
+#define OVANTA_FRAMING_FRAMED_FILE_H_
+
+#include <filesystem>
+
+#include "framing/render.h"
+
+namespace ovanta {
+
+// What was written for one photo, for callers that report per photo.
+struct FramedPhoto {
+    int framed_width = 0;
+    int framed_height = 0;
+    PixelRect photo_rect;
+    Palette palette_colors;
+    std::string exif_caption;
+};
+
+// Renders `source` at full size with `options` (its max_source_edge and
+// caption_override are ignored: a framed file is always full size with the
+// caption read from the photo) and writes it to `destination` as a JPEG of
+// quality 95 without chroma subsampling carrying the photo's EXIF with
+// Orientation 1. Creates the destination's folders only after a successful
+// render, and writes under a temporary name renamed into place, so a failure
+// leaves no file behind. Throws Error naming the problem.
+FramedPhoto make_framed_image(const std::filesystem::path& source,
+                              const std::filesystem::path& destination, RenderOptions options = {});
+
+}  // namespace ovanta
+
+#endif  // OVANTA_FRAMING_FRAMED_FILE_H_

@@ -1,0 +1,39 @@
+#ifndef OVANTA_FRAMING_PHOTO_LIST_H_
+#define OVANTA_FRAMING_PHOTO_LIST_H_
+
+#include <array>
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+namespace ovanta {
+
+inline constexpr std::array<std::string_view, 3> SUPPORTED_EXTENSIONS = {".jpg", ".jpeg", ".png"};
+inline constexpr std::string_view DEFAULT_OUTPUT_FOLDER = "framed-output";
+
+// True when the file name's extension (after its leading dots are removed, the
+// text from the last dot on), lower-cased, is .jpg, .jpeg or .png. So
+// "IMG_0001.JPG" is accepted and ".jpg" and "photo.jpg.txt" are not.
+bool is_supported_photo(const std::filesystem::path& path);
+
+// Whether two photo paths name the same photo: their normalised texts equal,
+// ignoring letter case on Windows, exactly elsewhere (where two files that
+// differ only in case are two photos).
+bool same_photo(const std::filesystem::path& a, const std::filesystem::path& b);
+
+// Orders paths as Windows sorts them: the lower-cased texts component by
+// component, each by code points. Within one folder, img_10.jpg < IMG_2.jpg <
+// Img_3.png.
+bool windows_path_less(const std::filesystem::path& a, const std::filesystem::path& b);
+
+// The direct entries of `folder` that are regular files (links to regular
+// files included, hidden files included), sorted with windows_path_less.
+// Throws Error when the folder cannot be listed.
+std::vector<std::filesystem::path> folder_files(const std::filesystem::path& folder);
+
+// The proposed output folder for photos in `folder`: its "framed-output".
+std::filesystem::path default_output_folder(const std::filesystem::path& folder);
+
+}  // namespace ovanta
+
+#endif  // OVANTA_FRAMING_PHOTO_LIST_H_

@@ -1,0 +1,49 @@
+#ifndef OVANTA_FRAMING_RENDER_H_
+#define OVANTA_FRAMING_RENDER_H_
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "color/rgb.h"
+#include "framing/layout.h"
+#include "imaging/image.h"
+
+namespace ovanta {
+
+struct RenderOptions {
+    std::string template_id = "classic";  // unknown ids render as "classic"
+    bool show_logo = true;
+    bool show_exif = true;
+    bool show_colors = true;
+    // When > 0, the photo is reduced to at most this many pixels on its long
+    // edge before the frame is laid out (and, with a palette given, a JPEG is
+    // decoded at a reduced DCT scale). 0 means full size.
+    int max_source_edge = 0;
+    std::optional<Palette> palette_override;       // any length, used in order
+    std::optional<std::string> caption_override;   // "" is a caption to use
+};
+
+struct RenderResult {
+    Image framed_image;  // RGBA, opaque everywhere
+    PixelRect photo_rect;
+    Palette palette_colors;  // empty when colours are off
+    std::string exif_caption;  // filled also when the caption is not drawn
+    // The photo's EXIF as a TIFF block with Orientation 1: what the framed
+    // JPEG carries.
+    std::vector<std::uint8_t> exif;
+};
+
+// Frames the photo at `source`: upright, never cropped, on the template's paper
+// with brand mark, caption and swatches, on a backdrop with a soft shadow or a
+// blurred enlarged copy of the photo. Writes nothing. Throws Error when the
+// photo cannot be read or decoded, or a logo or font file is unusable.
+// Thread-safe: shares only the font and logo caches.
+RenderResult render_framed_image(const std::filesystem::path& source,
+                                 const RenderOptions& options = {});
+
+}  // namespace ovanta
+
+#endif  // OVANTA_FRAMING_RENDER_H_

@@ -1,0 +1,66 @@
+#include "framing/photo_list.h"
+
+#include <gtest/gtest.h>
+
+#include "imaging/error.h"
+#include "tests/support/fixtures.h"
+
+namespace ovanta {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(PhotoList, AcceptsOnlyJpegAndPngExtensions) {
+    struct Case {
+        const char* name;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"IMG_0001.JPG", true}, {"scan.Png", true},       {"a.Jpeg", true},
+        {"a.jpg", true},        {"..a.jpg", true},        {".jpg", false},
+        {"..jpg", false},       {"photo.jpg.txt", false}, {"a.jfif", false},
+        {"a.webp", false},      {"a.heic", false},        {"a.tif", false},
+        {"jpg", false},         {"a.", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(is_supported_photo(fs::path("/p") / c.name), c.accepted) << c.name;
+}
+
+TEST(PhotoList, WindowsSortOrder) {
+    std::vector<fs::path> paths = {"/f/Img_3.png", "/f/IMG_2.jpg", "/f/img_10.jpg", "/f/a.jpg",
+                                   "/f/B.jpg"};
+    std::stable_sort(paths.begin(), paths.end(), windows_path_less);
+    const std::vector<fs::path> expected = {"/f/a.jpg", "/f/B.jpg", "/f/img_10.jpg",
+                                            "/f/IMG_2.jpg", "/f/Img_3.png"};
+    EXPECT_EQ(paths, expected);
+    EXPECT_TRUE(windows_path_less("/f/a", "/f/a/b")) << "a prefix sorts first";
+}
+
+TEST(PhotoList, FolderFilesAreDirectRegularFilesSorted) {
+    const fs::path dir = testing::fresh_temp_dir("photo_list_folder");
+    for (const char* name : {"img_10.jpg", "IMG_2.jpg", "Img_3.png", ".hidden.jpg", "notes.txt"})
+        testing::write_bytes(dir / name, {1});
+    fs::create_directory(dir / "sub.jpg");
+    testing::write_bytes(dir / "sub.jpg" / "inner.jpg", {1});
+    fs::create_symlink(dir / "IMG_2.jpg", dir / "link.jpg");
+    fs::create_symlink(dir / "missing.jpg", dir / "dangling.jpg");
+
+    std::vector<std::string> names;
+    for (const fs::path& p : folder_files(dir)) names.push_back(p.filename().string());
+    const std::vector<std::string> expected = {".hidden.jpg", "img_10.jpg", "IMG_2.jpg",
+                                               "Img_3.png",   "link.jpg",   "notes.txt"};
+    EXPECT_EQ(names, expected);
+    EXPECT_THROW(folder_files(dir / "absent"), Error);
+}
+
+TEST(PhotoList, SamePhotoFollowsThePlatformRule) {
+    EXPECT_TRUE(same_photo("/p/./a.jpg", "/p/a.jpg"));
+#if defined(_WIN32)
+    EXPECT_TRUE(same_photo("C:/p/A.JPG", "C:/p/a.jpg"));
+#else
+    EXPECT_FALSE(same_photo("/p/A.JPG", "/p/a.jpg"));
+#endif
+    EXPECT_EQ(default_output_folder("/p/trip/"), fs::path("/p/trip/framed-output"));
+}
+
+}  // namespace
+}  // namespace ovanta
