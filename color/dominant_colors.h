@@ -1,0 +1,38 @@
+#ifndef OVANTA_COLOR_DOMINANT_COLORS_H_
+#define OVANTA_COLOR_DOMINANT_COLORS_H_
+
+#include <cstdint>
+#include <vector>
+
+#include "color/rgb.h"
+#include "imaging/image.h"
+
+namespace ovanta {
+
+// A colour with the number of pixels it stands for.
+struct ColorCandidate {
+    std::int64_t pixels = 0;
+    Rgb color;
+    friend bool operator==(const ColorCandidate&, const ColorCandidate&) = default;
+};
+
+// The `count` swatch colours of a photo whose quantised colours are
+// `colors_by_share` (any order): near-identical colours merged, a light neutral
+// first when it covers at least 4%, then the strongest hue family, then
+// prominent, vivid colours distinct from each other and from the mean colour.
+// Exactly `count` colours in colour-wheel order (tinted by falling hue, then
+// greys); repeats the last choice when too few are distinct. No entries give
+// `count` x (128, 128, 128). Deterministic to the last bit; thread-safe.
+// Throws Error when count < 1, a pixel count is negative, or every count is 0.
+Palette select_dominant_colors(std::vector<ColorCandidate> colors_by_share, int count = 5);
+
+// The `count` swatch colours of a whole photo (3 channels, at least one pixel):
+// a copy shrunk to fit within 420 x 420 is median-cut to at most 64 colours,
+// and those colours with their pixel counts go to select_dominant_colors.
+// Never writes to `rgb`; thread-safe. Throws Error for an empty or non-RGB
+// image, and passes on failures of the shrink or the quantisation.
+Palette dominant_colors(const Image& rgb, int count = 5);
+
+}  // namespace ovanta
+
+#endif  // OVANTA_COLOR_DOMINANT_COLORS_H_
