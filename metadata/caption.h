@@ -16,8 +16,9 @@ namespace ovanta {
 // The shooting caption of `photo` as opened (before any turning): focal length,
 // aperture, exposure time and ISO, e.g. "50mm  f/1.8  1/125  ISO200", each from
 // the Exif sub-directory, else IFD0, else an XMP attribute; a quantity recorded
-// nowhere (or as zero) is left out, so the caption may be empty. Broken EXIF
-// reads as no EXIF. Pure and thread-safe.
+// nowhere (or as zero) is left out, so the caption may be empty. An EXIF
+// block that cannot be parsed reads as no EXIF, so bad metadata never throws;
+// only running out of memory does. Pure and thread-safe.
 std::string read_exif_caption(const PhotoFile& photo);
 
 // read_exif_caption over the metadata blobs themselves: `exif_tiff` the TIFF

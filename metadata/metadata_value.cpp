@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <system_error>
 
 #include "imaging/rounding.h"
@@ -82,6 +83,24 @@ std::string one_decimal(double number) {
 }
 
 }  // namespace
+
+std::ostream& operator<<(std::ostream& out, const MetadataValue& value) {
+    if (value.is_absent()) return out << "absent";
+    if (const auto* integer = value.as_integer()) return out << "integer " << *integer;
+    if (const auto* real = value.as_real()) return out << "real " << shortest_decimal(*real);
+    if (const auto* rational = value.as_rational()) {
+        return out << "rational " << rational->numerator << '/' << rational->denominator;
+    }
+    if (const auto* text = value.as_text()) return out << "text \"" << *text << '"';
+    if (const auto* bytes = value.as_bytes()) return out << "bytes (" << bytes->size() << ")";
+    out << "sequence [";
+    const char* separator = "";
+    for (const MetadataValue& element : *value.as_sequence()) {
+        out << separator << element;
+        separator = ", ";
+    }
+    return out << ']';
+}
 
 bool is_missing(const MetadataValue& value) {
     if (value.is_absent()) return true;

@@ -2,6 +2,7 @@
 #define OVANTA_METADATA_METADATA_VALUE_H_
 
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,6 +64,10 @@ private:
 
     Storage storage_;
 };
+
+// Writes `value` for people reading logs and test failures, e.g. "rational 28/10",
+// "sequence [integer 100, integer 100]", "text \"200\"".
+std::ostream& operator<<(std::ostream& out, const MetadataValue& value);
 
 // True when `value` records nothing: absent, the integer or real 0, a rational
 // 0/d with d != 0, or an empty text, bytes or sequence. A non-empty sequence is
