@@ -9,7 +9,10 @@ namespace ovanta {
 // The EXIF block that goes into a framed JPEG: the photo's EXIF (a TIFF block,
 // possibly empty) re-encoded with Orientation (274) set to 1, added when
 // missing, keeping its Exif and GPS sub-directories and whatever else can be
-// kept. A photo without EXIF gets a block holding only Orientation 1.
+// kept. A photo without EXIF gets a block holding only Orientation 1, and so
+// does one whose EXIF Exiv2 cannot parse. The embedded thumbnail and any XMP,
+// IPTC or ICC data inside the block are dropped. Never throws for bad data;
+// thread-safe. The result may exceed what one JPEG segment can hold.
 std::vector<std::uint8_t> exif_for_output(const std::vector<std::uint8_t>& photo_exif);
 
 }  // namespace ovanta
