@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <memory>
 #include <random>
@@ -232,7 +231,8 @@ public:
 #if defined(_WIN32)
         ok = ok && _commit(_fileno(file_)) == 0;
 #else
-        ok = ok && fsync(fileno(file_)) == 0;
+        // A file system that cannot sync (EINVAL) has nothing to make durable.
+        ok = ok && (fsync(fileno(file_)) == 0 || errno == EINVAL || errno == ENOTSUP);
 #endif
         int error_number = ok ? 0 : errno;
         std::FILE* file = file_;
