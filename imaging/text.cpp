@@ -105,8 +105,9 @@ struct FaceDeleter {
     void operator()(FT_Face face) const noexcept { FT_Done_Face(face); }
 };
 
-// Hinted (vertical stems snap to rows, which keeps small captions crisp) but
-// never embedded bitmaps, which could not be placed at a sub-pixel position.
+// Hinted: FreeType's TrueType interpreter snaps outlines vertically only,
+// which keeps small captions crisp and leaves sub-pixel x positions intact.
+// Never embedded bitmaps, which could not be placed at a sub-pixel position.
 constexpr FT_Int32 LOAD_FLAGS = FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP;
 
 class FreeTypeFont final : public Font {
