@@ -22,12 +22,15 @@ inline constexpr std::size_t MAX_EXIF_SEGMENT = 65'533;
 
 // Writes a width x height JPEG to `destination`: IJG quality 95, 4:4:4, baseline
 // with the standard Huffman tables, one APP1 EXIF segment holding `exif_tiff`
-// (a TIFF block; the "Exif\0\0" header is added), no ICC, XMP or comment.
+// (a TIFF block; the "Exif\0\0" header is added), no JFIF, ICC, XMP or comment.
 // `channels` is 3 (RGB rows) or 4 (RGBA rows, opacity ignored). The file is
-// written under a temporary name in the destination folder and renamed into
-// place, so a failure leaves nothing behind; an existing file at `destination`
-// is replaced. Throws Error naming the file; "EXIF data is too long" when the
-// segment would exceed MAX_EXIF_SEGMENT. The folder must exist.
+// written under a temporary name in the destination folder, synced and renamed
+// into place, so a failure leaves nothing behind and an existing file at
+// `destination` is replaced only by a complete one. The folder must exist.
+// Throws Error "cannot write {destination}: {problem}" (the system's or
+// libjpeg's words; "the EXIF data is too long ..." when 6 + exif_tiff.size()
+// exceeds MAX_EXIF_SEGMENT, found before any file is created); an exception
+// thrown by `rows` propagates as it is. Thread-safe for distinct destinations.
 void write_jpeg(const std::filesystem::path& destination, int width, int height, int channels,
                 const RowSource& rows, std::span<const std::uint8_t> exif_tiff);
 
