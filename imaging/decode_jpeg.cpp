@@ -46,10 +46,13 @@ JpegSession& session_of(j_common_ptr cinfo) { return *static_cast<JpegSession*>(
 
 // Warnings (level -1) about the image data mean damaged pixels: libjpeg would
 // fill the rest of the picture with grey, so they fail the decode. Running out
-// of data is only recorded when it happens, because a file that merely lacks
-// its end marker makes the entropy decoder read past the last byte too; a real
-// truncation is then confirmed by the "premature end of data segment" warning
-// that follows when bits are actually missing.
+// of data is only recorded the first time, because a file that merely lacks
+// its end marker makes the decoder look past the last byte once too (and then
+// finds the end marker libjpeg substitutes). A real truncation is confirmed by
+// what follows: the "premature end of data segment" warning when entropy-coded
+// bits are missing, or a second attempt to read when a marker segment between
+// progressive scans was cut. A progressive file cut exactly between two scans
+// is a complete image of fewer scans and cannot be told from a missing marker.
 void on_message(j_common_ptr cinfo, int level) {
     if (level >= 0) return;  // trace messages
     JpegSession& s = session_of(cinfo);
@@ -60,8 +63,8 @@ void on_message(j_common_ptr cinfo, int level) {
         (*cinfo->err->format_message)(cinfo, s.message);
         std::longjmp(s.jump, 1);
     }
-    if (code == JWRN_JPEG_EOF) {
-        if (!s.saw_eof) (*cinfo->err->format_message)(cinfo, s.eof_message);
+    if (code == JWRN_JPEG_EOF && !s.saw_eof) {
+        (*cinfo->err->format_message)(cinfo, s.eof_message);
         s.saw_eof = true;
         return;
     }

@@ -55,8 +55,8 @@ enum class JpegKind { rgb, grey, cmyk, ycck, progressive };
 struct JpegFixture {
     JpegKind kind = JpegKind::rgb;
     int quality = 90;
-    std::vector<std::uint8_t> exif;  // TIFF block, written as APP1 "Exif\0\0"
-    std::string xmp;                 // written as APP1 XMP when not empty
+    std::vector<std::uint8_t> exif{};  // TIFF block, written as APP1 "Exif\0\0"
+    std::string xmp{};               // written as APP1 XMP when not empty
 };
 // Writes `rgb` (3 channels) as a JPEG with the given kind and metadata.
 void write_test_jpeg(const std::filesystem::path& path, const Image& rgb,
@@ -66,8 +66,8 @@ enum class PngKind { rgb, rgba, grey, grey_alpha, palette, palette_trns, rgb16 }
 enum class PngTextChunk { text, ztxt, itxt, itxt_compressed };
 struct PngFixture {
     PngKind kind = PngKind::rgb;
-    std::vector<std::uint8_t> exif;  // written as an eXIf chunk when not empty
-    std::string xmp;                 // keyword "XML:com.adobe.xmp" when not empty
+    std::vector<std::uint8_t> exif{};  // written as an eXIf chunk when not empty
+    std::string xmp{};               // keyword "XML:com.adobe.xmp" when not empty
     PngTextChunk xmp_chunk = PngTextChunk::itxt;
     bool metadata_after_pixels = false;  // eXIf and text chunks after IDAT
 };
