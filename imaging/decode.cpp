@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "imaging/decode_formats.h"
+#include "imaging/decode_jpeg.h"
+#include "imaging/decode_png.h"
 #include "imaging/orientation.h"
 
 namespace ovanta {

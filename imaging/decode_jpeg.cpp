@@ -6,11 +6,7 @@
 // only trivially destructible locals; the C++ side turns the recorded text
 // into an Error afterwards.
 
-#include "imaging/decode_formats.h"
-
-#include <cstdio>  // jpeglib.h needs FILE and size_t first
-#include <jpeglib.h>
-#include <jerror.h>
+#include "imaging/decode_jpeg.h"
 
 #include <csetjmp>
 #include <cstring>
@@ -19,6 +15,12 @@
 #include <vector>
 
 #include "imaging/error.h"
+
+// clang-format off
+#include <cstdio>  // jpeglib.h needs FILE and size_t first
+#include <jpeglib.h>
+#include <jerror.h>
+// clang-format on
 
 namespace ovanta {
 namespace {
@@ -36,7 +38,9 @@ struct JpegSession {
     char eof_message[JMSG_LENGTH_MAX] = {};
 };
 
-JpegSession& session_of(j_common_ptr cinfo) { return *static_cast<JpegSession*>(cinfo->client_data); }
+JpegSession& session_of(j_common_ptr cinfo) {
+    return *static_cast<JpegSession*>(cinfo->client_data);
+}
 
 [[noreturn]] void on_error(j_common_ptr cinfo) {
     JpegSession& s = session_of(cinfo);
@@ -88,8 +92,8 @@ struct StartResult {
 // Reads the header, sets up scaling and colour conversion and starts the
 // decompressor (which, for a progressive file, reads every scan).
 // Holds no object with a destructor: libjpeg errors longjmp back here.
-bool start_decode(JpegSession& s, const std::uint8_t* data, std::size_t size,
-                  int scale_denominator, bool keep_alpha, StartResult* result) {
+bool start_decode(JpegSession& s, const std::uint8_t* data, std::size_t size, int scale_denominator,
+                  bool keep_alpha, StartResult* result) {
     if (setjmp(s.jump)) return false;
     s.cinfo.err = jpeg_std_error(&s.errors);
     s.errors.error_exit = on_error;
@@ -108,8 +112,7 @@ bool start_decode(JpegSession& s, const std::uint8_t* data, std::size_t size,
     }
     s.cinfo.scale_num = 1;
     s.cinfo.scale_denom = static_cast<unsigned int>(scale_denominator);
-    const bool cmyk =
-        s.cinfo.jpeg_color_space == JCS_CMYK || s.cinfo.jpeg_color_space == JCS_YCCK;
+    const bool cmyk = s.cinfo.jpeg_color_space == JCS_CMYK || s.cinfo.jpeg_color_space == JCS_YCCK;
     if (cmyk) {
         s.cinfo.out_color_space = JCS_CMYK;  // libjpeg turns YCCK into CMYK itself
     } else {
@@ -160,8 +163,8 @@ bool read_pixels(JpegSession& s, std::uint8_t* pixels, std::size_t stride, int c
         const JDIMENSION first = s.cinfo.output_scanline;
         JSAMPROW rows[ROWS_PER_READ];
         for (int i = 0; i < ROWS_PER_READ; ++i) {
-            rows[i] = cmyk_rows != nullptr ? cmyk_rows + cmyk_stride * i
-                                           : pixels + stride * (first + i);
+            rows[i] =
+                cmyk_rows != nullptr ? cmyk_rows + cmyk_stride * i : pixels + stride * (first + i);
         }
         const JDIMENSION remaining = s.cinfo.output_height - first;
         const JDIMENSION want = remaining < ROWS_PER_READ ? remaining : ROWS_PER_READ;
@@ -192,7 +195,7 @@ Image decode_jpeg(const PhotoFile& photo, int scale_denominator, bool keep_alpha
     auto session = std::make_unique<JpegSession>();
     SessionGuard guard{session.get()};
     const auto fail = [&]() -> Error {
-        return Error("cannot decode " + photo.path.string() + ": " + session->message);
+        return Error("cannot decode " + path_text(photo.path) + ": " + session->message);
     };
     StartResult start{};
     if (!start_decode(*session, photo.bytes.data(), photo.bytes.size(), scale_denominator,

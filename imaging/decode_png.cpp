@@ -4,7 +4,7 @@
 // small functions (start_decode, read_pixels) that hold only trivially
 // destructible locals, and the C++ side turns the recorded text into an Error.
 
-#include "imaging/decode_formats.h"
+#include "imaging/decode_png.h"
 
 #include <png.h>
 
@@ -101,8 +101,8 @@ struct SessionGuard {
     PngSession* session;
     ~SessionGuard() {
         if (session->png != nullptr) {
-            png_destroy_read_struct(&session->png, session->info != nullptr ? &session->info : nullptr,
-                                    nullptr);
+            png_destroy_read_struct(&session->png,
+                                    session->info != nullptr ? &session->info : nullptr, nullptr);
         }
     }
 };
@@ -115,13 +115,12 @@ Image decode_png(const PhotoFile& photo, bool keep_alpha) {
     session.size = photo.bytes.size();
     SessionGuard guard{&session};
     const auto fail = [&]() -> Error {
-        return Error("cannot decode " + photo.path.string() + ": " + session.message);
+        return Error("cannot decode " + path_text(photo.path) + ": " + session.message);
     };
-    session.png =
-        png_create_read_struct(PNG_LIBPNG_VER_STRING, &session, on_error, on_warning);
+    session.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &session, on_error, on_warning);
     if (session.png != nullptr) session.info = png_create_info_struct(session.png);
     if (session.png == nullptr || session.info == nullptr) {
-        throw Error("cannot decode " + photo.path.string() + ": cannot start the PNG reader");
+        throw Error("cannot decode " + path_text(photo.path) + ": cannot start the PNG reader");
     }
     png_set_read_fn(session.png, &session, read_from_memory);
 
@@ -130,7 +129,7 @@ Image decode_png(const PhotoFile& photo, bool keep_alpha) {
     const int channels = keep_alpha ? 4 : 3;
     if (start.channels != channels ||
         start.row_bytes != static_cast<std::size_t>(start.width) * channels) {
-        throw Error("cannot decode " + photo.path.string() + ": unsupported PNG pixel layout");
+        throw Error("cannot decode " + path_text(photo.path) + ": unsupported PNG pixel layout");
     }
     Image image(start.width, start.height, channels);
     std::vector<png_bytep> rows(static_cast<std::size_t>(start.height));

@@ -21,14 +21,22 @@ Walk walk_for(int orientation, int w, int h, std::ptrdiff_t s, std::ptrdiff_t c)
     const std::ptrdiff_t last_col = (w - 1) * c;
     const std::ptrdiff_t last_row = (h - 1) * s;
     switch (orientation) {
-        case 2: return {last_col, s, -c};                  // mirror left to right
-        case 3: return {last_row + last_col, -s, -c};      // rotate 180
-        case 4: return {last_row, -s, c};                  // mirror top to bottom
-        case 5: return {0, c, s};                          // transpose
-        case 6: return {last_row, c, -s};                  // rotate 90 clockwise
-        case 7: return {last_row + last_col, -c, -s};      // transverse
-        case 8: return {last_col, -c, s};                  // rotate 90 counter-clockwise
-        default: return {0, s, c};
+        case 2:
+            return {last_col, s, -c};  // mirror left to right
+        case 3:
+            return {last_row + last_col, -s, -c};  // rotate 180
+        case 4:
+            return {last_row, -s, c};  // mirror top to bottom
+        case 5:
+            return {0, c, s};  // transpose
+        case 6:
+            return {last_row, c, -s};  // rotate 90 clockwise
+        case 7:
+            return {last_row + last_col, -c, -s};  // transverse
+        case 8:
+            return {last_col, -c, s};  // rotate 90 counter-clockwise
+        default:
+            return {0, s, c};
     }
 }
 

@@ -15,10 +15,10 @@ namespace ovanta {
 namespace {
 
 constexpr std::uint8_t PNG_SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-constexpr char EXIF_HEADER[] = "Exif\0\0";                          // 6 bytes
-constexpr char XMP_HEADER[] = "http://ns.adobe.com/xap/1.0/";      // + NUL, 29 bytes
+constexpr char EXIF_HEADER[] = "Exif\0\0";                     // 6 bytes
+constexpr char XMP_HEADER[] = "http://ns.adobe.com/xap/1.0/";  // + NUL, 29 bytes
 constexpr std::size_t EXIF_HEADER_SIZE = 6;
-constexpr std::size_t XMP_HEADER_SIZE = sizeof(XMP_HEADER);          // includes the NUL
+constexpr std::size_t XMP_HEADER_SIZE = sizeof(XMP_HEADER);  // includes the NUL
 constexpr char XMP_KEYWORD[] = "XML:com.adobe.xmp";
 
 std::uint32_t read_be32(const std::uint8_t* p) {
@@ -27,6 +27,12 @@ std::uint32_t read_be32(const std::uint8_t* p) {
 }
 std::uint16_t read_be16(const std::uint8_t* p) {
     return static_cast<std::uint16_t>((p[0] << 8) | p[1]);
+}
+
+bool has_photo_signature(const std::vector<std::uint8_t>& b) {
+    const bool jpeg = b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF;
+    const bool png = b.size() >= 8 && std::memcmp(b.data(), PNG_SIGNATURE, 8) == 0;
+    return jpeg || png;
 }
 
 std::string system_reason(int error_number) {
@@ -38,50 +44,57 @@ std::string system_reason(int error_number) {
 std::vector<std::uint8_t> read_whole_file(const std::filesystem::path& path) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {
-        throw Error("cannot read " + path.string() + ": it is a folder, not a photo");
+        throw Error("cannot read " + path_text(path) + ": it is a folder, not a photo");
     }
     errno = 0;
-    std::FILE* file = std::fopen(path.string().c_str(), "rb");
+#if defined(_WIN32)
+    std::FILE* file = _wfopen(path.c_str(), L"rb");
+#else
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+#endif
     if (file == nullptr) {
-        throw Error("cannot read " + path.string() + ": " +
+        throw Error("cannot read " + path_text(path) + ": " +
                     system_reason(errno != 0 ? errno : EIO));
     }
     std::vector<std::uint8_t> bytes;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (!ec && size < (std::uintmax_t{1} << 32)) bytes.reserve(static_cast<std::size_t>(size));
-    std::uint8_t buffer[1 << 16];
-    bool failed = false;
+    std::uint8_t buffer[1 << 15];
+    bool first_block = true;
     int failure = 0;
     for (;;) {
         const std::size_t got = std::fread(buffer, 1, sizeof buffer, file);
         bytes.insert(bytes.end(), buffer, buffer + got);
-        if (got < sizeof buffer) {
-            if (std::ferror(file)) {
-                failed = true;
-                failure = errno != 0 ? errno : EIO;
-            }
+        if (got < sizeof buffer && std::ferror(file)) {
+            failure = errno != 0 ? errno : EIO;
             break;
         }
+        if (first_block) {
+            first_block = false;
+            if (!has_photo_signature(bytes)) break;  // the caller refuses it
+            const std::uintmax_t size = std::filesystem::file_size(path, ec);
+            if (!ec && size < (std::uintmax_t{1} << 32))
+                bytes.reserve(static_cast<std::size_t>(size));
+        }
+        if (got < sizeof buffer) break;
     }
     std::fclose(file);
-    if (failed) throw Error("cannot read " + path.string() + ": " + system_reason(failure));
+    if (failure != 0) throw Error("cannot read " + path_text(path) + ": " + system_reason(failure));
     return bytes;
 }
 
 void check_size(const PhotoFile& photo, const char* format_name) {
     if (photo.stored_width <= 0 || photo.stored_height <= 0) {
-        throw Error(photo.path.string() + ": the " + format_name +
+        throw Error(path_text(photo.path) + ": the " + format_name +
                     " header declares no image size; the file is damaged");
     }
     if (static_cast<std::int64_t>(photo.stored_width) * photo.stored_height > MAX_IMAGE_PIXELS) {
-        throw Error(photo.path.string() + ": image is " + std::to_string(photo.stored_width) +
+        throw Error(path_text(photo.path) + ": image is " + std::to_string(photo.stored_width) +
                     " x " + std::to_string(photo.stored_height) +
                     " pixels, larger than the supported 250 megapixels");
     }
 }
 
 [[noreturn]] void truncated(const PhotoFile& photo, const char* format_name) {
-    throw Error(photo.path.string() + ": the " + format_name +
+    throw Error(path_text(photo.path) + ": the " + format_name +
                 " header is incomplete; the file is truncated or damaged");
 }
 
@@ -95,7 +108,7 @@ void read_jpeg_header(PhotoFile& photo) {
     for (;;) {
         if (pos >= n) break;
         if (b[pos] != 0xFF) {
-            throw Error(photo.path.string() + ": the JPEG header is damaged (no marker at byte " +
+            throw Error(path_text(photo.path) + ": the JPEG header is damaged (no marker at byte " +
                         std::to_string(pos) + ")");
         }
         while (pos < n && b[pos] == 0xFF) ++pos;  // fill bytes
@@ -109,8 +122,8 @@ void read_jpeg_header(PhotoFile& photo) {
         const std::uint8_t* payload = &b[pos + 2];
         const std::size_t payload_size = length - 2;
 
-        const bool is_frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 &&
-                              marker != 0xC8 && marker != 0xCC;
+        const bool is_frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (is_frame && !have_frame) {
             if (payload_size < 6) break;
             photo.stored_height = read_be16(payload + 1);
@@ -191,7 +204,8 @@ void read_png_header(PhotoFile& photo) {
         const std::uint32_t length = read_be32(&b[pos]);
         if (length > n - pos - 12) break;  // truncated chunk: the decoder reports it
         const char* type = reinterpret_cast<const char*>(&b[pos + 4]);
-        const bool wanted = std::memcmp(type, "eXIf", 4) == 0 || std::memcmp(type, "tEXt", 4) == 0 ||
+        const bool wanted = std::memcmp(type, "eXIf", 4) == 0 ||
+                            std::memcmp(type, "tEXt", 4) == 0 ||
                             std::memcmp(type, "zTXt", 4) == 0 || std::memcmp(type, "iTXt", 4) == 0;
         if (wanted) {
             stream.insert(stream.end(), b.begin() + pos, b.begin() + pos + 12 + length);
@@ -207,11 +221,11 @@ void read_png_header(PhotoFile& photo) {
     PngMetadataReader reader{stream.data(), stream.size(), 0, {0}};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reader, png_metadata_error,
                                              png_metadata_warning);
-    if (png == nullptr) throw Error(photo.path.string() + ": cannot start the PNG reader");
+    if (png == nullptr) throw Error(path_text(photo.path) + ": cannot start the PNG reader");
     png_infop info = png_create_info_struct(png);
     if (info == nullptr) {
         png_destroy_read_struct(&png, nullptr, nullptr);
-        throw Error(photo.path.string() + ": cannot start the PNG reader");
+        throw Error(path_text(photo.path) + ": cannot start the PNG reader");
     }
     png_set_read_fn(png, &reader, png_metadata_read);
     const bool ok = run_png_metadata(png, info);
@@ -238,7 +252,7 @@ void read_png_header(PhotoFile& photo) {
         }
     }
     png_destroy_read_struct(&png, &info, nullptr);
-    if (!ok) throw Error(photo.path.string() + ": " + reader.message);
+    if (!ok) throw Error(path_text(photo.path) + ": " + reader.message);
 }
 
 }  // namespace
@@ -248,17 +262,21 @@ PhotoFile open_photo(const std::filesystem::path& path) {
     photo.path = path;
     photo.bytes = read_whole_file(path);
     const std::vector<std::uint8_t>& b = photo.bytes;
-    if (b.empty()) throw Error(path.string() + " is empty, not a JPEG or PNG image");
-    if (b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) {
+    if (b.empty()) throw Error(path_text(path) + " is empty, not a JPEG or PNG image");
+    if (!has_photo_signature(b)) throw Error(path_text(path) + " is not a JPEG or PNG image");
+    if (b[0] == 0xFF) {
         photo.format = ImageFormat::jpeg;
         read_jpeg_header(photo);
-    } else if (b.size() >= 8 && std::memcmp(b.data(), PNG_SIGNATURE, 8) == 0) {
+    } else {
         photo.format = ImageFormat::png;
         read_png_header(photo);
-    } else {
-        throw Error(path.string() + " is not a JPEG or PNG image");
     }
     return photo;
+}
+
+std::string path_text(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
 }
 
 int exif_orientation(const std::vector<std::uint8_t>& tiff) {

@@ -106,8 +106,8 @@ Image blocky_rgba() {
 struct PngVariantCase {
     const char* name;
     testing::PngKind kind;
-    bool grey;           // stored as grey: every channel reads the fixture grey
-    bool stored_alpha;   // the file carries the source opacity
+    bool grey;          // stored as grey: every channel reads the fixture grey
+    bool stored_alpha;  // the file carries the source opacity
 };
 
 const PngVariantCase PNG_VARIANTS[] = {
@@ -167,7 +167,8 @@ TEST(DecodePhoto, InterlacedPngDecodes) {
         b = (b + a) % 65521;
     }
     const std::uint32_t adler = (b << 16) | a;
-    for (int shift = 24; shift >= 0; shift -= 8) idat.push_back(static_cast<std::uint8_t>(adler >> shift));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        idat.push_back(static_cast<std::uint8_t>(adler >> shift));
     for (const auto& chunk : {testing::png_chunk("IHDR", ihdr), testing::png_chunk("IDAT", idat),
                               testing::png_chunk("IEND", {})}) {
         file.insert(file.end(), chunk.begin(), chunk.end());
@@ -224,10 +225,8 @@ struct JpegVariantCase {
 };
 
 const JpegVariantCase JPEG_VARIANTS[] = {
-    {"baseline rgb", testing::JpegKind::rgb},
-    {"greyscale", testing::JpegKind::grey},
-    {"Adobe CMYK", testing::JpegKind::cmyk},
-    {"Adobe YCCK", testing::JpegKind::ycck},
+    {"baseline rgb", testing::JpegKind::rgb},        {"greyscale", testing::JpegKind::grey},
+    {"Adobe CMYK", testing::JpegKind::cmyk},         {"Adobe YCCK", testing::JpegKind::ycck},
     {"progressive", testing::JpegKind::progressive},
 };
 
@@ -302,8 +301,9 @@ TEST(DecodePhoto, TurnsUprightByExifOrientation) {
 
 TEST(DecodePhoto, HostileExifLeavesThePhotoAsStored) {
     const auto dir = testing::fresh_temp_dir("hostile_exif");
-    Bytes pointing_outside = testing::make_exif_tiff({{274, std::vector<std::uint16_t>{6}}},
-                                                     {{33434, std::vector<testing::TiffRational>{{1, 8}}}});
+    Bytes pointing_outside =
+        testing::make_exif_tiff({{274, std::vector<std::uint16_t>{6}}},
+                                {{33434, std::vector<testing::TiffRational>{{1, 8}}}});
     pointing_outside[4] = 0xFF;  // IFD0 offset far outside the block
     pointing_outside[5] = 0xFF;
     Bytes looping = testing::make_exif_tiff({{271, std::string("Loop")}});
@@ -325,7 +325,8 @@ TEST(DecodePhoto, HostileExifLeavesThePhotoAsStored) {
 // Offset just past the start-of-scan header: the entropy-coded data begins there.
 std::size_t scan_data_start(const Bytes& jpeg) {
     for (std::size_t i = 2; i + 3 < jpeg.size(); ++i) {
-        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA) return i + 2 + ((jpeg[i + 2] << 8) | jpeg[i + 3]);
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA)
+            return i + 2 + ((jpeg[i + 2] << 8) | jpeg[i + 3]);
     }
     return jpeg.size();
 }
@@ -402,10 +403,10 @@ TEST(DecodePhoto, BadInputsFailWithAMessageNamingTheFile) {
           testing::png_chunk("IEND", {})}) {
         huge_png.insert(huge_png.end(), chunk.begin(), chunk.end());
     }
-    const Bytes huge_jpeg = {0xFF, 0xD8,                                        // SOI
-                             0xFF, 0xC0, 0, 17, 8, 0x4E, 0x20, 0x4E, 0x20, 3,   // SOF0 20000 x 20000
-                             1, 0x22, 0, 2, 0x11, 1, 3, 0x11, 1,
-                             0xFF, 0xD9};
+    const Bytes huge_jpeg = {
+        0xFF, 0xD8,                                          // SOI
+        0xFF, 0xC0, 0, 17, 8,    0x4E, 0x20, 0x4E, 0x20, 3,  // SOF0 20000 x 20000
+        1,    0x22, 0, 2,  0x11, 1,    3,    0x11, 1,    0xFF, 0xD9};
 
     const std::vector<BadInputCase> cases = {
         {"empty.jpg", bytes({}), "is empty"},
@@ -471,9 +472,10 @@ TEST(LoadRgbaImage, KeepsOpacityAndIgnoresOrientation) {
     const auto dir = testing::fresh_temp_dir("load_rgba");
     const auto path = dir / "logo.png";
     const Image source = blocky_rgba();
-    testing::write_test_png(path, source,
-                            {.kind = testing::PngKind::rgba,
-                             .exif = testing::make_exif_tiff({{274, std::vector<std::uint16_t>{6}}})});
+    testing::write_test_png(
+        path, source,
+        {.kind = testing::PngKind::rgba,
+         .exif = testing::make_exif_tiff({{274, std::vector<std::uint16_t>{6}}})});
     const Image logo = load_rgba_image(path);
     ASSERT_EQ(logo.channels(), 4);
     ASSERT_EQ(logo.width(), 16);

@@ -31,8 +31,9 @@ const std::string XMP_PACKET =
 TEST(OpenPhoto, ReadsJpegSizeAndMetadata) {
     const auto dir = testing::fresh_temp_dir("open_jpeg");
     const auto path = dir / "exif-and-xmp.jpg";
-    testing::write_test_jpeg(path, testing::asymmetric_image(40, 30),
-                             {.kind = testing::JpegKind::rgb, .exif = CAMERA_EXIF, .xmp = XMP_PACKET});
+    testing::write_test_jpeg(
+        path, testing::asymmetric_image(40, 30),
+        {.kind = testing::JpegKind::rgb, .exif = CAMERA_EXIF, .xmp = XMP_PACKET});
     const PhotoFile photo = open_photo(path);
     EXPECT_EQ(photo.format, ImageFormat::jpeg);
     EXPECT_EQ(photo.stored_width, 40);
@@ -102,14 +103,32 @@ TEST(OpenPhoto, PngWithoutMetadataHasEmptyBlobs) {
 // Big-endian TIFF with one IFD0 entry: tag, type, count, value in the entry.
 Bytes big_endian_tiff(std::uint16_t tag, std::uint16_t type, std::uint32_t count,
                       std::uint16_t value) {
-    return {'M', 'M', 0, 42, 0, 0, 0, 8,  // header, IFD0 at 8
-            0, 1,                         // one entry
-            static_cast<std::uint8_t>(tag >> 8), static_cast<std::uint8_t>(tag),
-            static_cast<std::uint8_t>(type >> 8), static_cast<std::uint8_t>(type),
-            static_cast<std::uint8_t>(count >> 24), static_cast<std::uint8_t>(count >> 16),
-            static_cast<std::uint8_t>(count >> 8), static_cast<std::uint8_t>(count),
-            static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value), 0, 0,
-            0, 0, 0, 0};
+    return {'M',
+            'M',
+            0,
+            42,
+            0,
+            0,
+            0,
+            8,  // header, IFD0 at 8
+            0,
+            1,  // one entry
+            static_cast<std::uint8_t>(tag >> 8),
+            static_cast<std::uint8_t>(tag),
+            static_cast<std::uint8_t>(type >> 8),
+            static_cast<std::uint8_t>(type),
+            static_cast<std::uint8_t>(count >> 24),
+            static_cast<std::uint8_t>(count >> 16),
+            static_cast<std::uint8_t>(count >> 8),
+            static_cast<std::uint8_t>(count),
+            static_cast<std::uint8_t>(value >> 8),
+            static_cast<std::uint8_t>(value),
+            0,
+            0,
+            0,
+            0,
+            0,
+            0};
 }
 
 Bytes with_orientation(std::uint16_t value) {
@@ -136,7 +155,8 @@ TEST(ExifOrientation, ReadsTagOfIfd0InBothByteOrders) {
         {"no orientation tag", testing::make_exif_tiff({{271, std::string("Maker")}}), 1},
         {"value 0", with_orientation(0), 1},
         {"value 9", with_orientation(9), 1},
-        {"LONG instead of SHORT", testing::make_exif_tiff({{274, std::vector<std::uint32_t>{6}}}), 1},
+        {"LONG instead of SHORT", testing::make_exif_tiff({{274, std::vector<std::uint32_t>{6}}}),
+         1},
         {"count 0", big_endian_tiff(274, 3, 0, 6), 1},
         {"empty block", {}, 1},
     };

@@ -1,7 +1,5 @@
 #include "tests/support/fixtures.h"
 
-#include <cstdio>  // jpeglib.h needs FILE and size_t first
-#include <jpeglib.h>
 #include <png.h>
 #include <zlib.h>
 
@@ -12,13 +10,18 @@
 #include <map>
 #include <stdexcept>
 
+// clang-format off
+#include <cstdio>  // jpeglib.h needs FILE and size_t first
+#include <jpeglib.h>
+// clang-format on
+
 namespace ovanta::testing {
 
 std::filesystem::path fresh_temp_dir(std::string_view name) {
     const char* root = std::getenv("OVANTA_TEST_TMP");
-    std::filesystem::path base =
-        root != nullptr && *root != '\0' ? std::filesystem::path(root)
-                                         : std::filesystem::temp_directory_path() / "ovanta-tests";
+    std::filesystem::path base = root != nullptr && *root != '\0'
+                                     ? std::filesystem::path(root)
+                                     : std::filesystem::temp_directory_path() / "ovanta-tests";
     const std::filesystem::path dir = base / std::string(name);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
@@ -174,8 +177,10 @@ std::vector<std::uint8_t> make_exif_tiff(const std::vector<TiffEntry>& main,
     const std::size_t exif_at = 8 + ifd_size(ifd0);
     const std::size_t gps_at = exif_at + (exif.empty() ? 0 : ifd_size(exif));
     for (auto& e : ifd0) {
-        if (e.tag == TAG_EXIF_IFD && !exif.empty()) e.value = std::vector<std::uint32_t>{static_cast<std::uint32_t>(exif_at)};
-        if (e.tag == TAG_GPS_IFD && !gps.empty()) e.value = std::vector<std::uint32_t>{static_cast<std::uint32_t>(gps_at)};
+        if (e.tag == TAG_EXIF_IFD && !exif.empty())
+            e.value = std::vector<std::uint32_t>{static_cast<std::uint32_t>(exif_at)};
+        if (e.tag == TAG_GPS_IFD && !gps.empty())
+            e.value = std::vector<std::uint32_t>{static_cast<std::uint32_t>(gps_at)};
     }
     std::vector<std::uint8_t> out = {'I', 'I', 42, 0};
     put32(out, 8);
@@ -233,7 +238,8 @@ void write_test_jpeg(const std::filesystem::path& path, const Image& rgb,
                 // the stored black, so R = Cs * Ks / 255.
                 const int maxc = std::max({p[0], p[1], p[2]});
                 for (int c = 0; c < 3; ++c) {
-                    row[x * 4 + c] = maxc == 0 ? 0 : static_cast<std::uint8_t>((p[c] * 255 + maxc / 2) / maxc);
+                    row[x * 4 + c] =
+                        maxc == 0 ? 0 : static_cast<std::uint8_t>((p[c] * 255 + maxc / 2) / maxc);
                 }
                 row[x * 4 + 3] = static_cast<std::uint8_t>(maxc);
             } else {
@@ -272,10 +278,18 @@ void set_metadata(png_structp png, png_infop info, const PngFixture& options) {
         text.key = keyword;
         text.text = const_cast<char*>(options.xmp.c_str());
         switch (options.xmp_chunk) {
-            case PngTextChunk::text: text.compression = PNG_TEXT_COMPRESSION_NONE; break;
-            case PngTextChunk::ztxt: text.compression = PNG_TEXT_COMPRESSION_zTXt; break;
-            case PngTextChunk::itxt: text.compression = PNG_ITXT_COMPRESSION_NONE; break;
-            case PngTextChunk::itxt_compressed: text.compression = PNG_ITXT_COMPRESSION_zTXt; break;
+            case PngTextChunk::text:
+                text.compression = PNG_TEXT_COMPRESSION_NONE;
+                break;
+            case PngTextChunk::ztxt:
+                text.compression = PNG_TEXT_COMPRESSION_zTXt;
+                break;
+            case PngTextChunk::itxt:
+                text.compression = PNG_ITXT_COMPRESSION_NONE;
+                break;
+            case PngTextChunk::itxt_compressed:
+                text.compression = PNG_ITXT_COMPRESSION_zTXt;
+                break;
         }
         if (text.compression >= PNG_ITXT_COMPRESSION_NONE) {
             text.itxt_length = options.xmp.size();
@@ -301,13 +315,29 @@ void write_test_png(const std::filesystem::path& path, const Image& image,
     int bit_depth = 8;
     int out_channels = 3;
     switch (options.kind) {
-        case PngKind::rgb: break;
-        case PngKind::rgba: color_type = PNG_COLOR_TYPE_RGB_ALPHA; out_channels = 4; break;
-        case PngKind::grey: color_type = PNG_COLOR_TYPE_GRAY; out_channels = 1; break;
-        case PngKind::grey_alpha: color_type = PNG_COLOR_TYPE_GRAY_ALPHA; out_channels = 2; break;
+        case PngKind::rgb:
+            break;
+        case PngKind::rgba:
+            color_type = PNG_COLOR_TYPE_RGB_ALPHA;
+            out_channels = 4;
+            break;
+        case PngKind::grey:
+            color_type = PNG_COLOR_TYPE_GRAY;
+            out_channels = 1;
+            break;
+        case PngKind::grey_alpha:
+            color_type = PNG_COLOR_TYPE_GRAY_ALPHA;
+            out_channels = 2;
+            break;
         case PngKind::palette:
-        case PngKind::palette_trns: color_type = PNG_COLOR_TYPE_PALETTE; out_channels = 1; break;
-        case PngKind::rgb16: bit_depth = 16; out_channels = 3; break;
+        case PngKind::palette_trns:
+            color_type = PNG_COLOR_TYPE_PALETTE;
+            out_channels = 1;
+            break;
+        case PngKind::rgb16:
+            bit_depth = 16;
+            out_channels = 3;
+            break;
     }
 
     std::vector<png_color> palette;
@@ -320,23 +350,30 @@ void write_test_png(const std::filesystem::path& path, const Image& image,
         for (int x = 0; x < width; ++x) {
             const std::uint8_t* p = image.pixel(x, y);
             switch (options.kind) {
-                case PngKind::rgb: std::memcpy(&row[x * 3], p, 3); break;
+                case PngKind::rgb:
+                    std::memcpy(&row[x * 3], p, 3);
+                    break;
                 case PngKind::rgba:
                     std::memcpy(&row[x * 4], p, 3);
                     row[x * 4 + 3] = alpha_of(p);
                     break;
-                case PngKind::grey: row[x] = fixture_grey(p); break;
+                case PngKind::grey:
+                    row[x] = fixture_grey(p);
+                    break;
                 case PngKind::grey_alpha:
                     row[x * 2] = fixture_grey(p);
                     row[x * 2 + 1] = alpha_of(p);
                     break;
                 case PngKind::palette:
                 case PngKind::palette_trns: {
-                    const std::uint8_t a = options.kind == PngKind::palette_trns ? alpha_of(p) : 255;
-                    const std::uint32_t key = (std::uint32_t{p[0]} << 24) | (p[1] << 16) | (p[2] << 8) | a;
+                    const std::uint8_t a =
+                        options.kind == PngKind::palette_trns ? alpha_of(p) : 255;
+                    const std::uint32_t key =
+                        (std::uint32_t{p[0]} << 24) | (p[1] << 16) | (p[2] << 8) | a;
                     auto [it, added] = index_of.emplace(key, static_cast<int>(palette.size()));
                     if (added) {
-                        if (palette.size() == 256) throw std::invalid_argument("more than 256 colours for a palette PNG");
+                        if (palette.size() == 256)
+                            throw std::invalid_argument("more than 256 colours for a palette PNG");
                         palette.push_back(png_color{p[0], p[1], p[2]});
                         palette_alpha.push_back(a);
                     }
@@ -364,7 +401,8 @@ void write_test_png(const std::filesystem::path& path, const Image& image,
     if (color_type == PNG_COLOR_TYPE_PALETTE) {
         png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
         if (options.kind == PngKind::palette_trns) {
-            png_set_tRNS(png, info, palette_alpha.data(), static_cast<int>(palette_alpha.size()), nullptr);
+            png_set_tRNS(png, info, palette_alpha.data(), static_cast<int>(palette_alpha.size()),
+                         nullptr);
         }
     }
     set_metadata(png, options.metadata_after_pixels ? end_info : info, options);

@@ -35,8 +35,8 @@ struct TiffRational {
 struct TiffEntry {
     std::uint16_t tag;
     // SHORT values, LONG values, RATIONAL values, or ASCII text (NUL added).
-    std::variant<std::vector<std::uint16_t>, std::vector<std::uint32_t>,
-                 std::vector<TiffRational>, std::string>
+    std::variant<std::vector<std::uint16_t>, std::vector<std::uint32_t>, std::vector<TiffRational>,
+                 std::string>
         value;
 };
 
@@ -56,7 +56,7 @@ struct JpegFixture {
     JpegKind kind = JpegKind::rgb;
     int quality = 90;
     std::vector<std::uint8_t> exif{};  // TIFF block, written as APP1 "Exif\0\0"
-    std::string xmp{};               // written as APP1 XMP when not empty
+    std::string xmp{};                 // written as APP1 XMP when not empty
 };
 // Writes `rgb` (3 channels) as a JPEG with the given kind and metadata.
 void write_test_jpeg(const std::filesystem::path& path, const Image& rgb,
@@ -67,7 +67,7 @@ enum class PngTextChunk { text, ztxt, itxt, itxt_compressed };
 struct PngFixture {
     PngKind kind = PngKind::rgb;
     std::vector<std::uint8_t> exif{};  // written as an eXIf chunk when not empty
-    std::string xmp{};               // keyword "XML:com.adobe.xmp" when not empty
+    std::string xmp{};                 // keyword "XML:com.adobe.xmp" when not empty
     PngTextChunk xmp_chunk = PngTextChunk::itxt;
     bool metadata_after_pixels = false;  // eXIf and text chunks after IDAT
 };
