@@ -106,11 +106,8 @@ void read_jpeg_header(PhotoFile& photo) {
     std::size_t pos = 2;
     bool have_frame = false;
     for (;;) {
-        if (pos >= n) break;
-        if (b[pos] != 0xFF) {
-            throw Error(path_text(photo.path) + ": the JPEG header is damaged (no marker at byte " +
-                        std::to_string(pos) + ")");
-        }
+        // Stray bytes between segments are skipped, as libjpeg skips them.
+        while (pos < n && b[pos] != 0xFF) ++pos;
         while (pos < n && b[pos] == 0xFF) ++pos;  // fill bytes
         if (pos >= n) break;
         const std::uint8_t marker = b[pos++];

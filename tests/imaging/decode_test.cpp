@@ -441,12 +441,33 @@ TEST(DecodePhoto, BadInputsFailWithAMessageNamingTheFile) {
     }
 }
 
-TEST(DecodePhoto, HugeDimensionsAreRefusedWhenOpening) {
+// Refused from the header alone, before any decoder allocates pixel memory.
+TEST(OpenPhoto, RefusesHugeDimensionsFromTheHeader) {
     const auto dir = testing::fresh_temp_dir("huge_open");
-    const auto path = dir / "huge.jpg";
-    testing::write_bytes(path, {0xFF, 0xD8, 0xFF, 0xC0, 0, 11, 8, 0x4E, 0x20, 0x4E, 0x20, 1, 1,
-                                0x11, 0, 0xFF, 0xD9});
-    EXPECT_THROW(open_photo(path), Error);
+    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const Bytes ihdr = testing::png_chunk("IHDR", {0, 0, 0x40, 0, 0, 0, 0x40, 0, 8, 6, 0, 0, 0});
+    png.insert(png.end(), ihdr.begin(), ihdr.end());
+    struct Case {
+        const char* name;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {"65535 x 65535 grey.jpg",
+         {0xFF, 0xD8, 0xFF, 0xC0, 0, 11, 8, 0xFF, 0xFF, 0xFF, 0xFF, 1, 1, 0x11, 0, 0xFF, 0xD9}},
+        {"16384 x 16384 rgba.png", png},
+    };
+    for (const auto& c : cases) {
+        const auto path = dir / c.name;
+        testing::write_bytes(path, c.bytes);
+        try {
+            open_photo(path);
+            ADD_FAILURE() << c.name << " was opened";
+        } catch (const Error& e) {
+            EXPECT_NE(std::string(e.what()).find("larger than the supported 250 megapixels"),
+                      std::string::npos)
+                << c.name << ": " << e.what();
+        }
+    }
 }
 
 TEST(DecodePhoto, MissingEndMarkerAfterCompleteDataDecodes) {
