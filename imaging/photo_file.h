@@ -38,6 +38,10 @@ PhotoFile open_photo(const std::filesystem::path& path);
 // the tag or a usable value is missing, or the value lies outside 1-8.
 int exif_orientation(const std::vector<std::uint8_t>& tiff);
 
+// The path as UTF-8 text for messages (path::string() can throw on Windows for
+// names outside the ANSI code page).
+std::string path_text(const std::filesystem::path& path);
+
 }  // namespace ovanta
 
 #endif  // OVANTA_IMAGING_PHOTO_FILE_H_

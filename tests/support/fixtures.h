@@ -35,8 +35,8 @@ struct TiffRational {
 struct TiffEntry {
     std::uint16_t tag;
     // SHORT values, LONG values, RATIONAL values, or ASCII text (NUL added).
-    std::variant<std::vector<std::uint16_t>, std::vector<std::uint32_t>,
-                 std::vector<TiffRational>, std::string>
+    std::variant<std::vector<std::uint16_t>, std::vector<std::uint32_t>, std::vector<TiffRational>,
+                 std::string>
         value;
 };
 
@@ -46,28 +46,37 @@ std::vector<std::uint8_t> make_exif_tiff(const std::vector<TiffEntry>& main,
                                          const std::vector<TiffEntry>& exif = {},
                                          const std::vector<TiffEntry>& gps = {});
 
-enum class JpegKind { rgb, grey, cmyk, progressive };
+// cmyk is written the way Adobe applications write it: inverted ink values and
+// an APP14 marker; ycck is the same ink transformed to YCCK.
+// The grey value that grey fixtures store for an RGB pixel (Rec. 601 luma).
+std::uint8_t fixture_grey(const std::uint8_t* rgb);
+
+enum class JpegKind { rgb, grey, cmyk, ycck, progressive };
 struct JpegFixture {
     JpegKind kind = JpegKind::rgb;
     int quality = 90;
-    std::vector<std::uint8_t> exif;  // TIFF block, written as APP1 "Exif\0\0"
-    std::string xmp;                 // written as APP1 XMP when not empty
+    std::vector<std::uint8_t> exif{};  // TIFF block, written as APP1 "Exif\0\0"
+    std::string xmp{};                 // written as APP1 XMP when not empty
 };
 // Writes `rgb` (3 channels) as a JPEG with the given kind and metadata.
 void write_test_jpeg(const std::filesystem::path& path, const Image& rgb,
                      const JpegFixture& options = {});
 
 enum class PngKind { rgb, rgba, grey, grey_alpha, palette, palette_trns, rgb16 };
-enum class PngTextChunk { text, ztxt, itxt };
+enum class PngTextChunk { text, ztxt, itxt, itxt_compressed };
 struct PngFixture {
     PngKind kind = PngKind::rgb;
-    std::vector<std::uint8_t> exif;  // written as an eXIf chunk when not empty
-    std::string xmp;                 // keyword "XML:com.adobe.xmp" when not empty
+    std::vector<std::uint8_t> exif{};  // written as an eXIf chunk when not empty
+    std::string xmp{};                 // keyword "XML:com.adobe.xmp" when not empty
     PngTextChunk xmp_chunk = PngTextChunk::itxt;
+    bool metadata_after_pixels = false;  // eXIf and text chunks after IDAT
 };
 // Writes `image` (3 or 4 channels) as a PNG of the given kind and metadata.
 void write_test_png(const std::filesystem::path& path, const Image& image,
                     const PngFixture& options = {});
+
+// One PNG chunk: length, type, data and CRC, for hand-built files.
+std::vector<std::uint8_t> png_chunk(std::string_view type, const std::vector<std::uint8_t>& data);
 
 // Writes `bytes` to `path` as they stand.
 void write_bytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);

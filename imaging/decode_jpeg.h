@@ -1,0 +1,20 @@
+#ifndef OVANTA_IMAGING_DECODE_JPEG_H_
+#define OVANTA_IMAGING_DECODE_JPEG_H_
+
+// Used by decode_photo (decode.h), which picks the decoder by format and turns
+// the result upright; other callers go through decode.h.
+
+#include "imaging/image.h"
+#include "imaging/photo_file.h"
+
+namespace ovanta {
+
+// Decodes photo.bytes as a JPEG scaled by 1/scale_denominator (1, 2, 4 or 8) to
+// RGB, or RGBA with opaque alpha when keep_alpha. Grey is replicated, CMYK and
+// YCCK (Adobe-inverted or not) are converted. Throws Error naming the file with
+// libjpeg's words on any error or corrupt-data warning in the image data.
+Image decode_jpeg(const PhotoFile& photo, int scale_denominator, bool keep_alpha);
+
+}  // namespace ovanta
+
+#endif  // OVANTA_IMAGING_DECODE_JPEG_H_

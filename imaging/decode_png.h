@@ -1,0 +1,19 @@
+#ifndef OVANTA_IMAGING_DECODE_PNG_H_
+#define OVANTA_IMAGING_DECODE_PNG_H_
+
+// Used by decode_photo (decode.h), which picks the decoder by format and turns
+// the result upright; other callers go through decode.h.
+
+#include "imaging/image.h"
+#include "imaging/photo_file.h"
+
+namespace ovanta {
+
+// Decodes photo.bytes as a PNG to 8-bit RGB (alpha and tRNS dropped without
+// blending) or RGBA (tRNS becomes alpha, opaque formats get alpha 255). Throws
+// Error naming the file with libpng's words, CRC errors included.
+Image decode_png(const PhotoFile& photo, bool keep_alpha);
+
+}  // namespace ovanta
+
+#endif  // OVANTA_IMAGING_DECODE_PNG_H_

@@ -1,0 +1,209 @@
+#include "imaging/photo_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "imaging/error.h"
+#include "tests/support/fixtures.h"
+
+namespace ovanta {
+namespace {
+
+using testing::TiffEntry;
+using testing::TiffRational;
+using Bytes = std::vector<std::uint8_t>;
+
+const Bytes CAMERA_EXIF = testing::make_exif_tiff(
+    {{271, std::string("Ovanta Test")}, {274, std::vector<std::uint16_t>{6}}},
+    {{33434, std::vector<TiffRational>{{1, 250}}},
+     {33437, std::vector<TiffRational>{{28, 10}}},
+     {34855, std::vector<std::uint16_t>{400}}},
+    {{1, std::string("N")}, {2, std::vector<TiffRational>{{52, 1}, {30, 1}, {0, 1}}}});
+
+const std::string XMP_PACKET =
+    "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+    "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><rdf:Description "
+    "xmlns:exif=\"http://ns.adobe.com/exif/1.0/\" exif:FNumber=\"28/10\"/></rdf:RDF></x:xmpmeta>";
+
+TEST(OpenPhoto, ReadsJpegSizeAndMetadata) {
+    const auto dir = testing::fresh_temp_dir("open_jpeg");
+    const auto path = dir / "exif-and-xmp.jpg";
+    testing::write_test_jpeg(
+        path, testing::asymmetric_image(40, 30),
+        {.kind = testing::JpegKind::rgb, .exif = CAMERA_EXIF, .xmp = XMP_PACKET});
+    const PhotoFile photo = open_photo(path);
+    EXPECT_EQ(photo.format, ImageFormat::jpeg);
+    EXPECT_EQ(photo.stored_width, 40);
+    EXPECT_EQ(photo.stored_height, 30);
+    EXPECT_EQ(photo.exif, CAMERA_EXIF);
+    EXPECT_EQ(photo.xmp, XMP_PACKET);
+    EXPECT_EQ(photo.bytes, testing::read_bytes(path));
+    EXPECT_EQ(exif_orientation(photo.exif), 6);
+}
+
+TEST(OpenPhoto, JpegWithoutMetadataHasEmptyBlobs) {
+    const auto dir = testing::fresh_temp_dir("open_plain_jpeg");
+    const auto path = dir / "plain.jpg";
+    testing::write_test_jpeg(path, testing::asymmetric_image(17, 9),
+                             {.kind = testing::JpegKind::progressive});
+    const PhotoFile photo = open_photo(path);
+    EXPECT_EQ(photo.stored_width, 17);
+    EXPECT_EQ(photo.stored_height, 9);
+    EXPECT_TRUE(photo.exif.empty());
+    EXPECT_TRUE(photo.xmp.empty());
+}
+
+struct PngMetadataCase {
+    const char* name;
+    testing::PngTextChunk chunk;
+    bool after_pixels;
+};
+
+const PngMetadataCase PNG_METADATA_CASES[] = {
+    {"tEXt", testing::PngTextChunk::text, false},
+    {"zTXt", testing::PngTextChunk::ztxt, false},
+    {"iTXt", testing::PngTextChunk::itxt, false},
+    {"compressed iTXt", testing::PngTextChunk::itxt_compressed, false},
+    {"tEXt after the pixels", testing::PngTextChunk::text, true},
+    {"compressed iTXt after the pixels", testing::PngTextChunk::itxt_compressed, true},
+};
+
+TEST(OpenPhoto, ReadsPngExifChunkAndXmpFromEachTextChunk) {
+    const auto dir = testing::fresh_temp_dir("open_png");
+    for (const auto& c : PNG_METADATA_CASES) {
+        const auto path = dir / (std::string(c.name) + ".png");
+        testing::PngFixture fixture;
+        fixture.kind = testing::PngKind::rgba;
+        fixture.exif = CAMERA_EXIF;
+        fixture.xmp = XMP_PACKET;
+        fixture.xmp_chunk = c.chunk;
+        fixture.metadata_after_pixels = c.after_pixels;
+        testing::write_test_png(path, testing::asymmetric_image(21, 13, 4), fixture);
+        const PhotoFile photo = open_photo(path);
+        EXPECT_EQ(photo.format, ImageFormat::png) << c.name;
+        EXPECT_EQ(photo.stored_width, 21) << c.name;
+        EXPECT_EQ(photo.stored_height, 13) << c.name;
+        EXPECT_EQ(photo.exif, CAMERA_EXIF) << c.name;
+        EXPECT_EQ(photo.xmp, XMP_PACKET) << c.name;
+    }
+}
+
+TEST(OpenPhoto, PngWithoutMetadataHasEmptyBlobs) {
+    const auto dir = testing::fresh_temp_dir("open_plain_png");
+    const auto path = dir / "plain.png";
+    testing::write_test_png(path, testing::asymmetric_image(5, 4));
+    const PhotoFile photo = open_photo(path);
+    EXPECT_TRUE(photo.exif.empty());
+    EXPECT_TRUE(photo.xmp.empty());
+}
+
+// Big-endian TIFF with one IFD0 entry: tag, type, count, value in the entry.
+Bytes big_endian_tiff(std::uint16_t tag, std::uint16_t type, std::uint32_t count,
+                      std::uint16_t value) {
+    return {'M',
+            'M',
+            0,
+            42,
+            0,
+            0,
+            0,
+            8,  // header, IFD0 at 8
+            0,
+            1,  // one entry
+            static_cast<std::uint8_t>(tag >> 8),
+            static_cast<std::uint8_t>(tag),
+            static_cast<std::uint8_t>(type >> 8),
+            static_cast<std::uint8_t>(type),
+            static_cast<std::uint8_t>(count >> 24),
+            static_cast<std::uint8_t>(count >> 16),
+            static_cast<std::uint8_t>(count >> 8),
+            static_cast<std::uint8_t>(count),
+            static_cast<std::uint8_t>(value >> 8),
+            static_cast<std::uint8_t>(value),
+            0,
+            0,
+            0,
+            0,
+            0,
+            0};
+}
+
+Bytes with_orientation(std::uint16_t value) {
+    return testing::make_exif_tiff({{274, std::vector<std::uint16_t>{value}}});
+}
+
+struct OrientationTagCase {
+    const char* name;
+    Bytes tiff;
+    int expected;
+};
+
+TEST(ExifOrientation, ReadsTagOfIfd0InBothByteOrders) {
+    const OrientationTagCase cases[] = {
+        {"little-endian 6", with_orientation(6), 6},
+        {"little-endian 3 among other tags",
+         testing::make_exif_tiff({{271, std::string("Maker")},
+                                  {274, std::vector<std::uint16_t>{3}},
+                                  {282, std::vector<TiffRational>{{72, 1}}}},
+                                 {{33434, std::vector<TiffRational>{{1, 60}}}}),
+         3},
+        {"big-endian 8", big_endian_tiff(274, 3, 1, 8), 8},
+        {"big-endian 1", big_endian_tiff(274, 3, 1, 1), 1},
+        {"no orientation tag", testing::make_exif_tiff({{271, std::string("Maker")}}), 1},
+        {"value 0", with_orientation(0), 1},
+        {"value 9", with_orientation(9), 1},
+        {"LONG instead of SHORT", testing::make_exif_tiff({{274, std::vector<std::uint32_t>{6}}}),
+         1},
+        {"count 0", big_endian_tiff(274, 3, 0, 6), 1},
+        {"empty block", {}, 1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(exif_orientation(c.tiff), c.expected) << c.name;
+}
+
+TEST(ExifOrientation, HostileBlocksGiveOne) {
+    Bytes offset_past_end = with_orientation(6);
+    offset_past_end[4] = 0xF0;  // IFD0 far beyond the block
+    Bytes offset_at_last_byte = with_orientation(6);
+    offset_at_last_byte[4] = static_cast<std::uint8_t>(offset_at_last_byte.size() - 1);
+    offset_at_last_byte[5] = offset_at_last_byte[6] = offset_at_last_byte[7] = 0;
+    Bytes huge_count = with_orientation(6);
+    huge_count[8] = huge_count[9] = 0xFF;  // 65535 entries claimed, 1 present
+    huge_count[10] = 0x10;                 // and the first is not 274
+    Bytes offset_into_header = with_orientation(6);
+    offset_into_header[4] = 2;
+    // IFD0 whose next-directory link points back at itself, without tag 274.
+    Bytes looping = testing::make_exif_tiff({{271, std::string("Loop")}});
+    const std::size_t next_link = 8 + 2 + 12;
+    looping[next_link] = 8;
+    const OrientationTagCase cases[] = {
+        {"IFD0 offset past the end", offset_past_end, 1},
+        {"IFD0 offset at the last byte", offset_at_last_byte, 1},
+        {"entry count larger than the block", huge_count, 1},
+        {"IFD0 inside the header", offset_into_header, 1},
+        {"directory chain that loops", looping, 1},
+        {"bad byte-order mark", {'X', 'X', 42, 0, 8, 0, 0, 0}, 1},
+        {"wrong magic number", {'I', 'I', 43, 0, 8, 0, 0, 0}, 1},
+        {"header only", {'I', 'I', 42, 0}, 1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(exif_orientation(c.tiff), c.expected) << c.name;
+
+    // Every prefix of a valid block and a spread of byte flips read safely.
+    const Bytes valid = with_orientation(6);
+    for (std::size_t n = 0; n < valid.size(); ++n) {
+        const Bytes prefix(valid.begin(), valid.begin() + static_cast<std::ptrdiff_t>(n));
+        const int value = exif_orientation(prefix);
+        EXPECT_TRUE(value == 1 || value == 6) << "prefix of " << n << " bytes";
+    }
+    for (std::size_t i = 0; i < valid.size(); ++i) {
+        Bytes flipped = valid;
+        flipped[i] ^= 0xA5;
+        const int value = exif_orientation(flipped);
+        EXPECT_TRUE(value >= 1 && value <= 8) << "byte " << i << " flipped";
+    }
+}
+
+}  // namespace
+}  // namespace ovanta
