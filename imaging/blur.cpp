@@ -74,46 +74,50 @@ Coefficients deriche_coefficients(double sigma) {
 // data[n * step + l]; `count` positions; `causal` holds count * L floats.
 // The lines are rewritten in place: the anti-causal pass reads each position
 // before it stores it and carries the two later inputs it still needs.
+// Coefficients are copied to locals and every lane loop works on local arrays,
+// because a store through a byte pointer could otherwise alias them and keep
+// the compiler from using vector registers.
 template <int L>
-OVANTA_ALWAYS_INLINE void filter_lines(std::uint8_t* data, std::size_t step, int count, float* causal,
-                         const Coefficients& k) {
-    float x_prev[L], y1a[L], y2a[L], y1b[L], y2b[L];
-    {
-        const std::uint8_t* p = data;
-        for (int l = 0; l < L; ++l) {
-            const float x = p[l];
-            x_prev[l] = x;
-            y1a[l] = y2a[l] = x * k.causal_gain[0];
-            y1b[l] = y2b[l] = x * k.causal_gain[1];
-        }
+OVANTA_ALWAYS_INLINE void filter_lines(std::uint8_t* data, std::size_t step, int count,
+                                       float* __restrict causal, const Coefficients& k) {
+    const float n0a = k.n0[0], n1a = k.n1[0], d1a = k.d1[0], d2a = k.d2[0];
+    const float n0b = k.n0[1], n1b = k.n1[1], d1b = k.d1[1], d2b = k.d2[1];
+    const float m1a = k.m1[0], m2a = k.m2[0], m1b = k.m1[1], m2b = k.m2[1];
+    const float ga = k.causal_gain[0], gb = k.causal_gain[1];
+    const float ha = k.anticausal_gain[0], hb = k.anticausal_gain[1];
+
+    float x[L], x_prev[L], ya1[L], ya2[L], yb1[L], yb2[L];
+    for (int l = 0; l < L; ++l) {
+        x_prev[l] = data[l];
+        ya1[l] = ya2[l] = x_prev[l] * ga;
+        yb1[l] = yb2[l] = x_prev[l] * gb;
     }
     for (int n = 0; n < count; ++n) {
         const std::uint8_t* p = data + static_cast<std::size_t>(n) * step;
 #if defined(__GNUC__)
         __builtin_prefetch(p + 8 * step);
 #endif
-        float* out = causal + static_cast<std::size_t>(n) * L;
+        for (int l = 0; l < L; ++l) x[l] = p[l];
+        float* __restrict out = causal + static_cast<std::size_t>(n) * L;
         for (int l = 0; l < L; ++l) {
-            const float x = p[l];
-            const float ya = k.n0[0] * x + k.n1[0] * x_prev[l] - k.d1[0] * y1a[l] - k.d2[0] * y2a[l];
-            const float yb = k.n0[1] * x + k.n1[1] * x_prev[l] - k.d1[1] * y1b[l] - k.d2[1] * y2b[l];
-            y2a[l] = y1a[l];
-            y1a[l] = ya;
-            y2b[l] = y1b[l];
-            y1b[l] = yb;
-            x_prev[l] = x;
+            const float ya = n0a * x[l] + n1a * x_prev[l] - d1a * ya1[l] - d2a * ya2[l];
+            const float yb = n0b * x[l] + n1b * x_prev[l] - d1b * yb1[l] - d2b * yb2[l];
+            ya2[l] = ya1[l];
+            ya1[l] = ya;
+            yb2[l] = yb1[l];
+            yb1[l] = yb;
+            x_prev[l] = x[l];
             out[l] = ya + yb;
         }
     }
 
-    float x1[L], x2[L], z1a[L], z2a[L], z1b[L], z2b[L];
+    float x1[L], x2[L], v[L], za1[L], za2[L], zb1[L], zb2[L];
     {
         const std::uint8_t* p = data + static_cast<std::size_t>(count - 1) * step;
         for (int l = 0; l < L; ++l) {
-            const float x = p[l];
-            x1[l] = x2[l] = x;
-            z1a[l] = z2a[l] = x * k.anticausal_gain[0];
-            z1b[l] = z2b[l] = x * k.anticausal_gain[1];
+            x1[l] = x2[l] = p[l];
+            za1[l] = za2[l] = x1[l] * ha;
+            zb1[l] = zb2[l] = x1[l] * hb;
         }
     }
     for (int n = count - 1; n >= 0; --n) {
@@ -121,21 +125,20 @@ OVANTA_ALWAYS_INLINE void filter_lines(std::uint8_t* data, std::size_t step, int
 #if defined(__GNUC__)
         __builtin_prefetch(p - 8 * step);
 #endif
-        const float* in = causal + static_cast<std::size_t>(n) * L;
+        for (int l = 0; l < L; ++l) x[l] = p[l];
+        const float* __restrict in = causal + static_cast<std::size_t>(n) * L;
         for (int l = 0; l < L; ++l) {
-            const float x = p[l];
-            const float za = k.m1[0] * x1[l] + k.m2[0] * x2[l] - k.d1[0] * z1a[l] - k.d2[0] * z2a[l];
-            const float zb = k.m1[1] * x1[l] + k.m2[1] * x2[l] - k.d1[1] * z1b[l] - k.d2[1] * z2b[l];
-            z2a[l] = z1a[l];
-            z1a[l] = za;
-            z2b[l] = z1b[l];
-            z1b[l] = zb;
+            const float za = m1a * x1[l] + m2a * x2[l] - d1a * za1[l] - d2a * za2[l];
+            const float zb = m1b * x1[l] + m2b * x2[l] - d1b * zb1[l] - d2b * zb2[l];
+            za2[l] = za1[l];
+            za1[l] = za;
+            zb2[l] = zb1[l];
+            zb1[l] = zb;
             x2[l] = x1[l];
-            x1[l] = x;
-            // Samples round half up; they are never negative once clamped.
-            const float v = std::clamp(in[l] + za + zb, 0.0f, 255.0f);
-            p[l] = static_cast<std::uint8_t>(static_cast<int>(v + 0.5f));
+            x1[l] = x[l];
+            v[l] = in[l] + za + zb;
         }
+        for (int l = 0; l < L; ++l) p[l] = to_sample(v[l]);
     }
 }
 

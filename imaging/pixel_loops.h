@@ -22,4 +22,19 @@
 #define OVANTA_ALWAYS_INLINE inline
 #endif
 
+#include <cstdint>
+
+namespace ovanta {
+
+// Nearest 8-bit sample of a float, halves rounding up. Clamping after the
+// integer conversion keeps the loop branch-free (float compares do not
+// vectorise under the default trapping-math rules); truncation toward zero is
+// harmless because everything below 0.5 ends at 0 either way.
+OVANTA_ALWAYS_INLINE std::uint8_t to_sample(float v) {
+    const int i = static_cast<int>(v + 0.5f);
+    return static_cast<std::uint8_t>(i < 0 ? 0 : (i > 255 ? 255 : i));
+}
+
+}  // namespace ovanta
+
 #endif  // OVANTA_IMAGING_PIXEL_LOOPS_H_

@@ -11,6 +11,10 @@
 #include "imaging/error.h"
 #include "imaging/pixel_loops.h"
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <immintrin.h>
+#endif
+
 namespace ovanta {
 namespace {
 
@@ -141,17 +145,32 @@ public:
         const int y_end = std::min(image_.height(), y_begin + fy_);
         accumulate_rows(y_begin, y_end);
         const int rows = y_end - y_begin;
+        const double inv_rows = 1.0 / rows;
+        if (channels == 3) {
+            average_blocks<3>(x0, x1, inv_rows, out);
+        } else {
+            average_blocks<4>(x0, x1, inv_rows, out);
+        }
+    }
+
+private:
+    // Column sums of rows [y_begin, y_end); colours of RGBA rows weighted by
+    // opacity. Block area is capped by the caller so the sums fit 32 bits.
+    void accumulate_rows(int y_begin, int y_end);
+
+    template <int CHANNELS>
+    void average_blocks(int x0, int x1, double inv_rows, float* out) const {
         for (int x = x0; x < x1; ++x) {
             const int b = x * fx_;
             const int e = std::min(image_.width(), b + fx_);
-            std::uint32_t s[4] = {0, 0, 0, 0};
-            const std::uint32_t* p = sums_.data() + static_cast<std::size_t>(b) * channels;
-            for (int i = 0; i < (e - b) * channels; i += channels) {
-                for (int c = 0; c < channels; ++c) s[c] += p[i + c];
+            std::uint32_t s[CHANNELS] = {};
+            const std::uint32_t* p = sums_.data() + static_cast<std::size_t>(b) * CHANNELS;
+            for (int i = 0; i < e - b; ++i, p += CHANNELS) {
+                for (int c = 0; c < CHANNELS; ++c) s[c] += p[c];
             }
-            const double inv = 1.0 / (static_cast<double>(e - b) * rows);
+            const double inv = inv_rows / (e - b);
             float* o = out + static_cast<std::size_t>(x - x0) * LANES;
-            if (channels == 3) {
+            if constexpr (CHANNELS == 3) {
                 o[0] = static_cast<float>(s[0] * inv);
                 o[1] = static_cast<float>(s[1] * inv);
                 o[2] = static_cast<float>(s[2] * inv);
@@ -165,11 +184,6 @@ public:
             }
         }
     }
-
-private:
-    // Column sums of rows [y_begin, y_end); colours of RGBA rows weighted by
-    // opacity. Block area is capped by the caller so the sums fit 32 bits.
-    void accumulate_rows(int y_begin, int y_end);
 
     const Image& image_;
     int fx_, fy_, width_, height_;
@@ -204,14 +218,26 @@ void BoxReducedRows::accumulate_rows(int y_begin, int y_end) {
     }
 }
 
+// Every output pixel runs the full `stride` taps (weights past its window are
+// zero and the source row is padded), so the tap loop has one trip count.
 OVANTA_PIXEL_LOOP
-void filter_row(const float* in, const Taps& taps, int in_offset, int out_width, float* out) {
+void filter_row(const float* __restrict in, const Taps& taps, int in_offset, int out_width,
+                float* __restrict out) {
+    const int stride = taps.stride;
+    const int* first = taps.first.data();
+    const float* weights = taps.weights.data();
     for (int x = 0; x < out_width; ++x) {
-        const float* w = taps.weights.data() + static_cast<std::size_t>(x) * taps.stride;
-        const float* p = in + static_cast<std::size_t>(taps.first[x] - in_offset) * LANES;
+        const float* __restrict w = weights + static_cast<std::size_t>(x) * stride;
+        const float* __restrict p = in + static_cast<std::size_t>(first[x] - in_offset) * LANES;
+#if defined(__SSE2__) || defined(_M_X64)
+        __m128 sum = _mm_setzero_ps();
+        for (int k = 0; k < stride; ++k) {
+            sum = _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(w[k]), _mm_loadu_ps(p + 4 * k)));
+        }
+        _mm_storeu_ps(out + 4 * x, sum);
+#else
         float s0 = 0.0f, s1 = 0.0f, s2 = 0.0f, s3 = 0.0f;
-        const int n = taps.count[x];
-        for (int k = 0; k < n; ++k) {
+        for (int k = 0; k < stride; ++k) {
             s0 += w[k] * p[4 * k + 0];
             s1 += w[k] * p[4 * k + 1];
             s2 += w[k] * p[4 * k + 2];
@@ -221,13 +247,14 @@ void filter_row(const float* in, const Taps& taps, int in_offset, int out_width,
         out[4 * x + 1] = s1;
         out[4 * x + 2] = s2;
         out[4 * x + 3] = s3;
+#endif
     }
 }
 
 // out[i] = sum_k weights[k] * rows[k][i], summed in k order for every lane.
 OVANTA_PIXEL_LOOP
 void combine_rows(const float* const* rows, const float* weights, int n, std::size_t length,
-                  float* out) {
+                  float* __restrict out) {
     constexpr std::size_t CHUNK = 1024;  // keeps the partial sums in L1
     for (std::size_t begin = 0; begin < length; begin += CHUNK) {
         const std::size_t end = std::min(length, begin + CHUNK);
@@ -242,32 +269,32 @@ void combine_rows(const float* const* rows, const float* weights, int n, std::si
     }
 }
 
-// Back to 8 bits; samples round half up (they are never negative once clamped).
+// Back to 8 bits.
 OVANTA_PIXEL_LOOP
-void store_rgb(const float* in, int width, std::uint8_t* out) {
+void store_rgb(const float* __restrict in, int width, std::uint8_t* __restrict out) {
     for (int x = 0; x < width; ++x) {
-        for (int c = 0; c < 3; ++c) {
-            const float v = std::clamp(in[4 * x + c], 0.0f, 255.0f);
-            out[3 * x + c] = static_cast<std::uint8_t>(static_cast<int>(v + 0.5f));
-        }
+        out[3 * x + 0] = to_sample(in[4 * x + 0]);
+        out[3 * x + 1] = to_sample(in[4 * x + 1]);
+        out[3 * x + 2] = to_sample(in[4 * x + 2]);
     }
 }
 
-void store_rgba(const float* in, int width, std::uint8_t* out) {
+// Colours are divided by their opacity again; a pixel whose opacity rounds to
+// 0 has no colour to keep and becomes transparent black.
+void store_rgba(const float* __restrict in, int width, std::uint8_t* __restrict out) {
     for (int x = 0; x < width; ++x) {
         const float a = std::clamp(in[4 * x + 3], 0.0f, 255.0f);
-        const int alpha = static_cast<int>(a + 0.5f);
+        const std::uint8_t alpha = to_sample(a);
         std::uint8_t* o = out + 4 * x;
-        o[3] = static_cast<std::uint8_t>(alpha);
+        o[3] = alpha;
         if (alpha == 0) {
             o[0] = o[1] = o[2] = 0;
             continue;
         }
         const float k = 255.0f / a;
-        for (int c = 0; c < 3; ++c) {
-            const float v = std::clamp(in[4 * x + c] * k, 0.0f, 255.0f);
-            o[c] = static_cast<std::uint8_t>(static_cast<int>(v + 0.5f));
-        }
+        o[0] = to_sample(in[4 * x + 0] * k);
+        o[1] = to_sample(in[4 * x + 1] * k);
+        o[2] = to_sample(in[4 * x + 2] * k);
     }
 }
 
@@ -292,7 +319,7 @@ Image resample(Rows& rows, int channels, Box box, int out_width, int out_height)
     for (int y = 0; y < out_height; ++y) ring_rows = std::max(ring_rows, ty.count[y]);
 
     const std::size_t out_length = static_cast<std::size_t>(out_width) * LANES;
-    std::vector<float> source(static_cast<std::size_t>(x_end - x_begin) * LANES);
+    std::vector<float> source(static_cast<std::size_t>(x_end - x_begin + tx.stride) * LANES, 0.0f);
     std::vector<float> ring(out_length * ring_rows);
     std::vector<float> combined(out_length);
     std::vector<const float*> window(ty.stride);
