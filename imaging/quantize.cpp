@@ -94,26 +94,37 @@ int box_to_split(const std::vector<ColorBox>& boxes) {
     return best;
 }
 
-// Cuts the box at the pixel-weighted median of its longest axis: the lower
-// part takes colours until it holds at least half the pixels, and each part
-// keeps at least one colour.
+// Cuts the box across its longest axis at the pixel-weighted median: the lower
+// part takes every colour whose value on that axis is at most the first value
+// by which half the box's pixels are reached. When that value is the box's
+// maximum the cut moves just below it, so each part keeps at least one colour.
+// Linear in the box's colours: a 256-bin histogram, then one partition.
 std::pair<ColorBox, ColorBox> split_box(std::vector<ColorCount>& colors, const ColorBox& box) {
     const int axis = box.longest_axis;
-    const auto first = colors.begin() + static_cast<std::ptrdiff_t>(box.begin);
-    const auto last = colors.begin() + static_cast<std::ptrdiff_t>(box.end);
-    // Order along the axis, then by the whole key, so the cut never depends on
-    // the order earlier splits left behind.
-    std::sort(first, last, [axis](const ColorCount& p, const ColorCount& q) {
-        const int cp = channel(p.key, axis), cq = channel(q.key, axis);
-        return cp != cq ? cp < cq : p.key < q.key;
-    });
+    std::int64_t by_value[256] = {};
+    int top = 0;
+    for (std::size_t i = box.begin; i < box.end; ++i) {
+        const int v = channel(colors[i].key, axis);
+        by_value[v] += colors[i].pixels;
+        top = std::max(top, v);
+    }
+    int threshold = 0;
     std::int64_t below = 0;
-    std::size_t cut = box.begin;
-    while (cut < box.end - 1) {
-        below += colors[cut].pixels;
-        ++cut;
+    for (; threshold < 255; ++threshold) {
+        below += by_value[threshold];
         if (2 * below >= box.pixels) break;
     }
+    if (threshold >= top) {
+        threshold = top - 1;
+    }
+    const auto first = colors.begin() + static_cast<std::ptrdiff_t>(box.begin);
+    const auto last = colors.begin() + static_cast<std::ptrdiff_t>(box.end);
+    // A stable partition keeps each part in key order, so the result never
+    // depends on the order earlier cuts left behind.
+    const auto middle = std::stable_partition(first, last, [axis, threshold](const ColorCount& c) {
+        return channel(c.key, axis) <= threshold;
+    });
+    const std::size_t cut = static_cast<std::size_t>(middle - colors.begin());
     return {make_box(colors, box.begin, cut), make_box(colors, cut, box.end)};
 }
 

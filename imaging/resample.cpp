@@ -252,10 +252,39 @@ void filter_row(const float* __restrict in, const Taps& taps, int in_offset, int
 }
 
 // out[i] = sum_k weights[k] * rows[k][i], summed in k order for every lane.
+// Short windows (every enlargement, mild reductions) keep the whole sum in a
+// register; longer ones accumulate chunk by chunk in L1.
+template <int N>
+OVANTA_ALWAYS_INLINE void combine_fixed(const float* const* rows, const float* weights,
+                                        std::size_t length, float* __restrict out) {
+    const float* r[N];
+    float w[N];
+    for (int k = 0; k < N; ++k) {
+        r[k] = rows[k];
+        w[k] = weights[k];
+    }
+    for (std::size_t i = 0; i < length; ++i) {
+        float s = w[0] * r[0][i];
+        for (int k = 1; k < N; ++k) s += w[k] * r[k][i];
+        out[i] = s;
+    }
+}
+
 OVANTA_PIXEL_LOOP
 void combine_rows(const float* const* rows, const float* weights, int n, std::size_t length,
                   float* __restrict out) {
-    constexpr std::size_t CHUNK = 1024;  // keeps the partial sums in L1
+    switch (n) {
+        case 1: return combine_fixed<1>(rows, weights, length, out);
+        case 2: return combine_fixed<2>(rows, weights, length, out);
+        case 3: return combine_fixed<3>(rows, weights, length, out);
+        case 4: return combine_fixed<4>(rows, weights, length, out);
+        case 5: return combine_fixed<5>(rows, weights, length, out);
+        case 6: return combine_fixed<6>(rows, weights, length, out);
+        case 7: return combine_fixed<7>(rows, weights, length, out);
+        case 8: return combine_fixed<8>(rows, weights, length, out);
+        default: break;
+    }
+    constexpr std::size_t CHUNK = 1024;
     for (std::size_t begin = 0; begin < length; begin += CHUNK) {
         const std::size_t end = std::min(length, begin + CHUNK);
         const float w0 = weights[0];
