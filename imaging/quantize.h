@@ -18,6 +18,8 @@ struct QuantizedColor {
 // dithering. Returns the palette in index order with each entry's pixel count
 // (entries no pixel maps to are left out). An image with at most max_colors
 // distinct colours yields exactly those colours with their exact counts.
+// The most populous box with more than one colour is cut next. An empty image
+// gives an empty palette; throws Error for a non-RGB image or max_colors < 1.
 std::vector<QuantizedColor> median_cut(const Image& rgb, int max_colors);
 
 }  // namespace ovanta

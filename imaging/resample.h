@@ -15,18 +15,22 @@ struct Size {
 // max_width x max_height: unchanged when it already fits (never enlarged);
 // otherwise the constrained side takes the limit and the other side the floor or
 // the ceiling of the exact value, whichever keeps the aspect ratio closer (the
-// floor on a tie), never below 1.
+// floor on a tie), never below 1. Throws Error when any size is not positive.
 Size shrink_size(int width, int height, int max_width, int max_height);
 
 // The image shrunk to shrink_size(...) with a three-lobe Lanczos filter; RGBA
 // colours are weighted by opacity so transparent pixels do not bleed. Returns a
 // copy when the image already fits. May pre-reduce by a whole factor with box
-// averaging while keeping at least twice the target size.
+// averaging while keeping at least twice the target size. Throws Error for an
+// empty image or a limit that is not positive. Reads `image` only, so several
+// threads may shrink the same image at once.
 Image shrink_to_fit(const Image& image, int max_width, int max_height);
 
 // Resamples the centred region of `image` whose aspect ratio equals
 // width / height (full height when the image is relatively wider, else full
-// width; fractional size and position) to exactly width x height, Lanczos 3.
+// width; fractional size and position) to exactly width x height, Lanczos 3,
+// opacity-weighted like shrink_to_fit. Throws Error for an empty image or a
+// target size that is not positive.
 Image cover_fit(const Image& image, int width, int height);
 
 }  // namespace ovanta

@@ -1,0 +1,473 @@
+#include "imaging/resample.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "imaging/error.h"
+#include "imaging/pixel_loops.h"
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <immintrin.h>
+#endif
+
+namespace ovanta {
+namespace {
+
+// Working rows hold four floats per pixel whatever the image has: RGB images
+// leave the fourth lane unused, which keeps every tap a whole 4-lane vector.
+// Colours are premultiplied by opacity (c * a / 255) so that a transparent
+// pixel adds nothing to its neighbours' colour.
+constexpr int LANES = 4;
+
+// Three-lobe Lanczos window: sinc(x) * sinc(x / 3) on [-3, 3)
+// (Duchon 1979; same support convention as Pillow's Resample.c).
+constexpr double LANCZOS_SUPPORT = 3.0;
+
+double sinc(double x) {
+    if (x == 0.0) return 1.0;
+    const double px = x * std::numbers::pi;
+    return std::sin(px) / px;
+}
+
+double lanczos3(double x) {
+    if (x < -LANCZOS_SUPPORT || x >= LANCZOS_SUPPORT) return 0.0;
+    return sinc(x) * sinc(x / LANCZOS_SUPPORT);
+}
+
+// Per output sample: the first input sample it reads and its normalised weights.
+// Windows are clipped to the input and renormalised, so edge samples are not
+// darkened by weights that fall outside the image.
+struct Taps {
+    std::vector<int> first;
+    std::vector<int> count;
+    std::vector<float> weights;  // `stride` per output sample
+    int stride = 0;
+};
+
+// Maps the input interval [in0, in1) (fractional) onto out_size samples.
+Taps lanczos_taps(double in0, double in1, int in_size, int out_size) {
+    const double scale = (in1 - in0) / out_size;
+    const double filter_scale = std::max(scale, 1.0);
+    const double support = LANCZOS_SUPPORT * filter_scale;
+    Taps taps;
+    taps.stride = static_cast<int>(std::ceil(support)) * 2 + 1;
+    taps.first.resize(out_size);
+    taps.count.resize(out_size);
+    taps.weights.assign(static_cast<std::size_t>(out_size) * taps.stride, 0.0f);
+    std::vector<double> w(taps.stride);
+    for (int i = 0; i < out_size; ++i) {
+        const double center = in0 + (i + 0.5) * scale;
+        const int lo = std::max(0, static_cast<int>(std::floor(center - support + 0.5)));
+        const int hi = std::min(in_size, static_cast<int>(std::floor(center + support + 0.5)));
+        const int n = std::max(0, std::min(hi - lo, taps.stride));
+        double total = 0.0;
+        for (int k = 0; k < n; ++k) {
+            w[k] = lanczos3((lo + k - center + 0.5) / filter_scale);
+            total += w[k];
+        }
+        taps.first[i] = std::min(lo, in_size - 1);
+        taps.count[i] = n;
+        float* out = taps.weights.data() + static_cast<std::size_t>(i) * taps.stride;
+        if (n == 0 || total == 0.0) {
+            // Degenerate window: take the nearest sample as it stands.
+            taps.count[i] = 1;
+            taps.first[i] = std::clamp(static_cast<int>(std::floor(center)), 0, in_size - 1);
+            out[0] = 1.0f;
+            continue;
+        }
+        for (int k = 0; k < n; ++k) out[k] = static_cast<float>(w[k] / total);
+    }
+    return taps;
+}
+
+// Converts pixels [x0, x1) of an 8-bit row to premultiplied 4-lane floats.
+void load_row(const std::uint8_t* row, int channels, int x0, int x1, float* out) {
+    const std::uint8_t* p = row + static_cast<std::size_t>(x0) * channels;
+    const int n = x1 - x0;
+    if (channels == 3) {
+        for (int x = 0; x < n; ++x) {
+            out[4 * x + 0] = p[3 * x + 0];
+            out[4 * x + 1] = p[3 * x + 1];
+            out[4 * x + 2] = p[3 * x + 2];
+            out[4 * x + 3] = 255.0f;
+        }
+    } else {
+        constexpr float INV_255 = 1.0f / 255.0f;
+        for (int x = 0; x < n; ++x) {
+            const float a = p[4 * x + 3];
+            const float k = a * INV_255;
+            out[4 * x + 0] = p[4 * x + 0] * k;
+            out[4 * x + 1] = p[4 * x + 1] * k;
+            out[4 * x + 2] = p[4 * x + 2] * k;
+            out[4 * x + 3] = a;
+        }
+    }
+}
+
+// Rows straight from the image.
+class DirectRows {
+public:
+    explicit DirectRows(const Image& image) : image_(image) {}
+    int width() const { return image_.width(); }
+    int height() const { return image_.height(); }
+    void row(int y, int x0, int x1, float* out) {
+        load_row(image_.row(y), image_.channels(), x0, x1, out);
+    }
+
+private:
+    const Image& image_;
+};
+
+// Rows of the image averaged over fx x fy blocks (the last block of a row or
+// column may be partial and is averaged over what it holds). Averages are taken
+// of premultiplied colours and kept as floats, so the pre-reduction adds no
+// rounding of its own.
+class BoxReducedRows {
+public:
+    BoxReducedRows(const Image& image, int fx, int fy)
+        : image_(image),
+          fx_(fx),
+          fy_(fy),
+          width_((image.width() + fx - 1) / fx),
+          height_((image.height() + fy - 1) / fy),
+          sums_(image.stride()) {}
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    void row(int y, int x0, int x1, float* out) {
+        const int channels = image_.channels();
+        const int y_begin = y * fy_;
+        const int y_end = std::min(image_.height(), y_begin + fy_);
+        accumulate_rows(y_begin, y_end);
+        const int rows = y_end - y_begin;
+        const double inv_rows = 1.0 / rows;
+        if (channels == 3) {
+            average_blocks<3>(x0, x1, inv_rows, out);
+        } else {
+            average_blocks<4>(x0, x1, inv_rows, out);
+        }
+    }
+
+private:
+    // Column sums of rows [y_begin, y_end); colours of RGBA rows weighted by
+    // opacity. Block area is capped by the caller so the sums fit 32 bits.
+    void accumulate_rows(int y_begin, int y_end);
+
+    template <int CHANNELS>
+    void average_blocks(int x0, int x1, double inv_rows, float* out) const {
+        for (int x = x0; x < x1; ++x) {
+            const int b = x * fx_;
+            const int e = std::min(image_.width(), b + fx_);
+            std::uint32_t s[CHANNELS] = {};
+            const std::uint32_t* p = sums_.data() + static_cast<std::size_t>(b) * CHANNELS;
+            for (int i = 0; i < e - b; ++i, p += CHANNELS) {
+                for (int c = 0; c < CHANNELS; ++c) s[c] += p[c];
+            }
+            const double inv = inv_rows / (e - b);
+            float* o = out + static_cast<std::size_t>(x - x0) * LANES;
+            if constexpr (CHANNELS == 3) {
+                o[0] = static_cast<float>(s[0] * inv);
+                o[1] = static_cast<float>(s[1] * inv);
+                o[2] = static_cast<float>(s[2] * inv);
+                o[3] = 255.0f;
+            } else {
+                const double inv_premultiplied = inv / 255.0;
+                o[0] = static_cast<float>(s[0] * inv_premultiplied);
+                o[1] = static_cast<float>(s[1] * inv_premultiplied);
+                o[2] = static_cast<float>(s[2] * inv_premultiplied);
+                o[3] = static_cast<float>(s[3] * inv);
+            }
+        }
+    }
+
+    const Image& image_;
+    int fx_, fy_, width_, height_;
+    std::vector<std::uint32_t> sums_;
+};
+
+OVANTA_PIXEL_LOOP
+void add_row(const std::uint8_t* row, std::size_t n, std::uint32_t* sums) {
+    for (std::size_t i = 0; i < n; ++i) sums[i] += row[i];
+}
+
+OVANTA_PIXEL_LOOP
+void add_row_premultiplied(const std::uint8_t* row, std::size_t pixels, std::uint32_t* sums) {
+    for (std::size_t i = 0; i < pixels; ++i) {
+        const std::uint32_t a = row[4 * i + 3];
+        sums[4 * i + 0] += row[4 * i + 0] * a;
+        sums[4 * i + 1] += row[4 * i + 1] * a;
+        sums[4 * i + 2] += row[4 * i + 2] * a;
+        sums[4 * i + 3] += a;
+    }
+}
+
+void BoxReducedRows::accumulate_rows(int y_begin, int y_end) {
+    std::fill(sums_.begin(), sums_.end(), 0u);
+    for (int y = y_begin; y < y_end; ++y) {
+        if (image_.channels() == 3) {
+            add_row(image_.row(y), image_.stride(), sums_.data());
+        } else {
+            add_row_premultiplied(image_.row(y), static_cast<std::size_t>(image_.width()),
+                                  sums_.data());
+        }
+    }
+}
+
+// Every output pixel runs the full `stride` taps (weights past its window are
+// zero and the source row is padded), so the tap loop has one trip count.
+OVANTA_PIXEL_LOOP
+void filter_row(const float* __restrict in, const Taps& taps, int in_offset, int out_width,
+                float* __restrict out) {
+    const int stride = taps.stride;
+    const int* first = taps.first.data();
+    const float* weights = taps.weights.data();
+    for (int x = 0; x < out_width; ++x) {
+        const float* __restrict w = weights + static_cast<std::size_t>(x) * stride;
+        const float* __restrict p = in + static_cast<std::size_t>(first[x] - in_offset) * LANES;
+#if defined(__SSE2__) || defined(_M_X64)
+        __m128 sum = _mm_setzero_ps();
+        for (int k = 0; k < stride; ++k) {
+            sum = _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(w[k]), _mm_loadu_ps(p + 4 * k)));
+        }
+        _mm_storeu_ps(out + 4 * x, sum);
+#else
+        float s0 = 0.0f, s1 = 0.0f, s2 = 0.0f, s3 = 0.0f;
+        for (int k = 0; k < stride; ++k) {
+            s0 += w[k] * p[4 * k + 0];
+            s1 += w[k] * p[4 * k + 1];
+            s2 += w[k] * p[4 * k + 2];
+            s3 += w[k] * p[4 * k + 3];
+        }
+        out[4 * x + 0] = s0;
+        out[4 * x + 1] = s1;
+        out[4 * x + 2] = s2;
+        out[4 * x + 3] = s3;
+#endif
+    }
+}
+
+// out[i] = sum_k weights[k] * rows[k][i], summed in k order for every lane.
+// Short windows (every enlargement, mild reductions) keep the whole sum in a
+// register; longer ones accumulate chunk by chunk in L1.
+template <int N>
+OVANTA_ALWAYS_INLINE void combine_fixed(const float* const* rows, const float* weights,
+                                        std::size_t length, float* __restrict out) {
+    const float* r[N];
+    float w[N];
+    for (int k = 0; k < N; ++k) {
+        r[k] = rows[k];
+        w[k] = weights[k];
+    }
+    for (std::size_t i = 0; i < length; ++i) {
+        float s = w[0] * r[0][i];
+        for (int k = 1; k < N; ++k) s += w[k] * r[k][i];
+        out[i] = s;
+    }
+}
+
+OVANTA_PIXEL_LOOP
+void combine_rows(const float* const* rows, const float* weights, int n, std::size_t length,
+                  float* __restrict out) {
+    switch (n) {
+        case 1: return combine_fixed<1>(rows, weights, length, out);
+        case 2: return combine_fixed<2>(rows, weights, length, out);
+        case 3: return combine_fixed<3>(rows, weights, length, out);
+        case 4: return combine_fixed<4>(rows, weights, length, out);
+        case 5: return combine_fixed<5>(rows, weights, length, out);
+        case 6: return combine_fixed<6>(rows, weights, length, out);
+        case 7: return combine_fixed<7>(rows, weights, length, out);
+        case 8: return combine_fixed<8>(rows, weights, length, out);
+        default: break;
+    }
+    constexpr std::size_t CHUNK = 1024;
+    for (std::size_t begin = 0; begin < length; begin += CHUNK) {
+        const std::size_t end = std::min(length, begin + CHUNK);
+        const float w0 = weights[0];
+        const float* r0 = rows[0];
+        for (std::size_t i = begin; i < end; ++i) out[i] = w0 * r0[i];
+        for (int k = 1; k < n; ++k) {
+            const float wk = weights[k];
+            const float* rk = rows[k];
+            for (std::size_t i = begin; i < end; ++i) out[i] += wk * rk[i];
+        }
+    }
+}
+
+// Back to 8 bits.
+OVANTA_PIXEL_LOOP
+void store_rgb(const float* __restrict in, int width, std::uint8_t* __restrict out) {
+    for (int x = 0; x < width; ++x) {
+        out[3 * x + 0] = to_sample(in[4 * x + 0]);
+        out[3 * x + 1] = to_sample(in[4 * x + 1]);
+        out[3 * x + 2] = to_sample(in[4 * x + 2]);
+    }
+}
+
+// Colours are divided by their opacity again; a pixel whose opacity rounds to
+// 0 has no colour to keep and becomes transparent black.
+void store_rgba(const float* __restrict in, int width, std::uint8_t* __restrict out) {
+    for (int x = 0; x < width; ++x) {
+        const float a = std::clamp(in[4 * x + 3], 0.0f, 255.0f);
+        const std::uint8_t alpha = to_sample(a);
+        std::uint8_t* o = out + 4 * x;
+        o[3] = alpha;
+        if (alpha == 0) {
+            o[0] = o[1] = o[2] = 0;
+            continue;
+        }
+        const float k = 255.0f / a;
+        o[0] = to_sample(in[4 * x + 0] * k);
+        o[1] = to_sample(in[4 * x + 1] * k);
+        o[2] = to_sample(in[4 * x + 2] * k);
+    }
+}
+
+struct Box {
+    double x0, y0, x1, y1;
+};
+
+// Separable Lanczos resampling of `box` (in source coordinates) to
+// out_width x out_height. Horizontally filtered rows live in a ring just large
+// enough for one vertical window, so no full-size float intermediate exists.
+template <class Rows>
+Image resample(Rows& rows, int channels, Box box, int out_width, int out_height) {
+    const Taps tx = lanczos_taps(box.x0, box.x1, rows.width(), out_width);
+    const Taps ty = lanczos_taps(box.y0, box.y1, rows.height(), out_height);
+
+    int x_begin = rows.width(), x_end = 0;
+    for (int x = 0; x < out_width; ++x) {
+        x_begin = std::min(x_begin, tx.first[x]);
+        x_end = std::max(x_end, tx.first[x] + tx.count[x]);
+    }
+    int ring_rows = 1;
+    for (int y = 0; y < out_height; ++y) ring_rows = std::max(ring_rows, ty.count[y]);
+
+    const std::size_t out_length = static_cast<std::size_t>(out_width) * LANES;
+    std::vector<float> source(static_cast<std::size_t>(x_end - x_begin + tx.stride) * LANES, 0.0f);
+    std::vector<float> ring(out_length * ring_rows);
+    std::vector<float> combined(out_length);
+    std::vector<const float*> window(ty.stride);
+
+    Image out(out_width, out_height, channels);
+    int next_row = 0;  // first source row not yet filtered into the ring
+    for (int y = 0; y < out_height; ++y) {
+        const int first = ty.first[y];
+        const int n = ty.count[y];
+        next_row = std::max(next_row, first);
+        for (; next_row < first + n; ++next_row) {
+            rows.row(next_row, x_begin, x_end, source.data());
+            float* slot = ring.data() + static_cast<std::size_t>(next_row % ring_rows) * out_length;
+            filter_row(source.data(), tx, x_begin, out_width, slot);
+        }
+        for (int k = 0; k < n; ++k) {
+            window[k] = ring.data() + static_cast<std::size_t>((first + k) % ring_rows) * out_length;
+        }
+        const float* wy = ty.weights.data() + static_cast<std::size_t>(y) * ty.stride;
+        combine_rows(window.data(), wy, n, out_length, combined.data());
+        if (channels == 3) {
+            store_rgb(combined.data(), out_width, out.row(y));
+        } else {
+            store_rgba(combined.data(), out_width, out.row(y));
+        }
+    }
+    return out;
+}
+
+// The largest whole factor that still leaves at least twice `target` samples,
+// so the Lanczos pass that follows does the final, shaped part of the reduction.
+int pre_reduction_factor(int source, int target) {
+    return std::max(1, source / (2 * target));
+}
+
+void check_image(const Image& image, const char* operation) {
+    if (image.empty()) throw Error(std::string(operation) + ": the image is empty");
+    if (image.channels() != 3 && image.channels() != 4) {
+        throw Error(std::string(operation) + ": unsupported channel count " +
+                    std::to_string(image.channels()));
+    }
+}
+
+}  // namespace
+
+Size shrink_size(int width, int height, int max_width, int max_height) {
+    if (width <= 0 || height <= 0 || max_width <= 0 || max_height <= 0) {
+        throw Error("cannot fit a " + std::to_string(width) + " x " + std::to_string(height) +
+                    " image within " + std::to_string(max_width) + " x " +
+                    std::to_string(max_height));
+    }
+    if (width <= max_width && height <= max_height) return {width, height};
+    const double a = static_cast<double>(width) / height;
+    // Of floor and ceiling, the side whose ratio lies closer to `a`; the floor on a tie.
+    const auto closer = [a](double exact, auto ratio_of) {
+        const double lo = std::floor(exact);
+        const double hi = std::ceil(exact);
+        const double chosen = std::abs(ratio_of(hi) - a) < std::abs(ratio_of(lo) - a) ? hi : lo;
+        return std::max(1, static_cast<int>(chosen));
+    };
+    if (static_cast<double>(max_width) / max_height >= a) {
+        const double h = max_height;
+        const int w = closer(h * a, [h](double w_) { return w_ / h; });
+        return {w, max_height};
+    }
+    const double w = max_width;
+    const int h = closer(w / a, [w](double h_) { return w / h_; });
+    return {max_width, h};
+}
+
+Image shrink_to_fit(const Image& image, int max_width, int max_height) {
+    check_image(image, "shrink to fit");
+    const Size size = shrink_size(image.width(), image.height(), max_width, max_height);
+    if (size.width == image.width() && size.height == image.height()) return image.clone();
+
+    int fx = pre_reduction_factor(image.width(), size.width);
+    int fy = pre_reduction_factor(image.height(), size.height);
+    // 32-bit block sums of opacity-weighted colours hold 65536 * 255 * 255.
+    constexpr int MAX_BLOCK_AREA = 65536;
+    while (static_cast<std::int64_t>(fx) * fy > MAX_BLOCK_AREA) {
+        if (fx >= fy) fx = (fx + 1) / 2; else fy = (fy + 1) / 2;
+    }
+    if (fx == 1 && fy == 1) {
+        DirectRows rows(image);
+        return resample(rows, image.channels(),
+                        Box{0.0, 0.0, static_cast<double>(image.width()),
+                            static_cast<double>(image.height())},
+                        size.width, size.height);
+    }
+    BoxReducedRows rows(image, fx, fy);
+    // The reduced grid covers the image exactly as width / fx by height / fy;
+    // a partial last block counts for the fraction of the image it holds.
+    const Box box{0.0, 0.0, static_cast<double>(image.width()) / fx,
+                  static_cast<double>(image.height()) / fy};
+    return resample(rows, image.channels(), box, size.width, size.height);
+}
+
+Image cover_fit(const Image& image, int width, int height) {
+    check_image(image, "cover fit");
+    if (width <= 0 || height <= 0) {
+        throw Error("cover fit: invalid target size " + std::to_string(width) + " x " +
+                    std::to_string(height));
+    }
+    const double w = image.width();
+    const double h = image.height();
+    const double target_ratio = static_cast<double>(width) / height;
+    const double image_ratio = w / h;
+    Box box{0.0, 0.0, w, h};
+    if (image_ratio > target_ratio) {
+        const double region_width = target_ratio * h;
+        box.x0 = (w - region_width) * 0.5;
+        box.x1 = box.x0 + region_width;
+    } else if (image_ratio < target_ratio) {
+        const double region_height = w / target_ratio;
+        box.y0 = (h - region_height) * 0.5;
+        box.y1 = box.y0 + region_height;
+    }
+    DirectRows rows(image);
+    return resample(rows, image.channels(), box, width, height);
+}
+
+}  // namespace ovanta
