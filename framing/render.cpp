@@ -11,6 +11,7 @@
 #include "imaging/decode.h"
 #include "imaging/draw.h"
 #include "imaging/photo_file.h"
+#include "imaging/rounding.h"
 #include "imaging/resample.h"
 #include "metadata/caption.h"
 #include "metadata/exif_data.h"

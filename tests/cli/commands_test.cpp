@@ -11,17 +11,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Run {
+struct CliRun {
     int status;
     std::string out;
     std::string err;
 };
 
-Run run(const std::vector<std::string>& args) {
+CliRun run(const std::vector<std::string>& args) {
     std::ostringstream out;
     std::ostringstream err;
     const int status = run_cli(args, Console{out, err, false});
-    return Run{status, out.str(), err.str()};
+    return CliRun{status, out.str(), err.str()};
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -48,7 +48,7 @@ protected:
 
 TEST_F(CliTest, FramesAFolderAndReportsFailures) {
     const fs::path out = dir_ / "out";
-    const Run result = run({photos_.string(), "-o", out.string(), "-j", "2"});
+    const CliRun result = run({photos_.string(), "-o", out.string(), "-j", "2"});
     EXPECT_EQ(result.status, EXIT_SOME_FAILED) << result.err;
     EXPECT_TRUE(fs::exists(out / "A_framed.jpg"));
     EXPECT_TRUE(fs::exists(out / "b_framed.jpg"));
@@ -57,13 +57,13 @@ TEST_F(CliTest, FramesAFolderAndReportsFailures) {
     EXPECT_NE(result.err.find("framed 2 of 3 photos"), std::string::npos) << result.err;
 
     // The same batch again takes the next free names and leaves the first alone.
-    const Run again = run({(photos_ / "A.jpg").string(), "-o", out.string()});
+    const CliRun again = run({(photos_ / "A.jpg").string(), "-o", out.string()});
     EXPECT_EQ(again.status, EXIT_ALL_FRAMED) << again.err;
     EXPECT_TRUE(fs::exists(out / "A_framed_2.jpg"));
 }
 
 TEST_F(CliTest, DefaultOutputFolderAndJsonLines) {
-    const Run result = run({"--json", "--palette", "#112233,#445566", "-t", "sample3",
+    const CliRun result = run({"--json", "--palette", "#112233,#445566", "-t", "sample3",
                             (photos_ / "b.png").string(), (photos_ / "c.jpg").string()});
     EXPECT_EQ(result.status, EXIT_SOME_FAILED);
     EXPECT_TRUE(fs::exists(photos_ / "framed-output" / "b_framed.jpg"));
@@ -88,7 +88,7 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
         {"layout", "--size", "12x"},
     };
     for (const auto& args : bad) {
-        const Run result = run(args);
+        const CliRun result = run(args);
         EXPECT_EQ(result.status, EXIT_USAGE) << (args.empty() ? "(none)" : args.back());
         EXPECT_NE(result.err.find("ovanta-frame: "), std::string::npos);
     }
@@ -97,7 +97,7 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
 }
 
 TEST_F(CliTest, LayoutOfTheWorkedExample) {
-    const Run classic = run({"layout", "--size", "1200x800", "--logo", "none"});
+    const CliRun classic = run({"layout", "--size", "1200x800", "--logo", "none"});
     EXPECT_EQ(classic.status, EXIT_ALL_FRAMED);
     EXPECT_EQ(classic.out,
               "{\"template\": \"classic\", \"left_border\": 40, \"right_border\": 40, \"top\": 40, "
@@ -109,7 +109,7 @@ TEST_F(CliTest, LayoutOfTheWorkedExample) {
               "\"outer_bottom\": null, \"background_blur\": null, \"shadow_margin\": 56, "
               "\"shadow_rect\": [61, 61, 1340, 1060], \"shadow_blur\": 14, \"framed_width\": 1392, "
               "\"framed_height\": 1112, \"photo_rect\": [96, 96, 1200, 800]}\n");
-    const Run reduced = run({"layout", "--size", "6000x4000", "--max-edge", "1200", "-t", "sample5",
+    const CliRun reduced = run({"layout", "--size", "6000x4000", "--max-edge", "1200", "-t", "sample5",
                              "--logo", "600x200"});
     EXPECT_NE(reduced.out.find("\"photo_rect\": [260, 149, 1200, 800]"), std::string::npos)
         << reduced.out;
@@ -119,14 +119,14 @@ TEST_F(CliTest, LayoutOfTheWorkedExample) {
 }
 
 TEST_F(CliTest, PaletteAndCaptionCommands) {
-    const Run palette = run({"palette", (photos_ / "b.png").string(), (photos_ / "c.jpg").string()});
+    const CliRun palette = run({"palette", (photos_ / "b.png").string(), (photos_ / "c.jpg").string()});
     EXPECT_EQ(palette.status, EXIT_SOME_FAILED);
     const std::vector<std::string> lines = lines_of(palette.out);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].size(), 5 * 7 + 4) << lines[0];
     EXPECT_NE(palette.err.find("c.jpg: "), std::string::npos);
 
-    const Run caption = run({"caption", (photos_ / "A.jpg").string()});
+    const CliRun caption = run({"caption", (photos_ / "A.jpg").string()});
     EXPECT_EQ(caption.status, EXIT_ALL_FRAMED);
     EXPECT_EQ(caption.out, "\n") << "no EXIF: an empty caption line";
 }

@@ -5,6 +5,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+
+#if defined(_WIN32)
+#include <process.h>
+#define getpid _getpid
+#else
+#include <unistd.h>
+#endif
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -22,7 +29,10 @@ std::filesystem::path fresh_temp_dir(std::string_view name) {
     std::filesystem::path base = root != nullptr && *root != '\0'
                                      ? std::filesystem::path(root)
                                      : std::filesystem::temp_directory_path() / "ovanta-tests";
-    const std::filesystem::path dir = base / std::string(name);
+    // CTest runs every case as its own process, several at once: the process
+    // id keeps cases of one fixture out of each other's folders.
+    const std::filesystem::path dir =
+        base / (std::string(name) + "-" + std::to_string(static_cast<long>(getpid())));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;

@@ -17,7 +17,7 @@
 namespace ovanta::testing {
 
 // A fresh, empty folder for one test, under $OVANTA_TEST_TMP (or the system's
-// temporary folder), named after `name`.
+// temporary folder), named after `name` and the test process.
 std::filesystem::path fresh_temp_dir(std::string_view name);
 
 // The folder of real camera photos from $OVANTA_SAMPLES_DIR, or nullopt.
