@@ -182,7 +182,9 @@ int main(int argc, char** argv) {
         const fs::path out = argv[1];
         const std::vector<unsigned char> dark = encode_png(brand_logo(Rgba{0x11, 0x11, 0x11, 255}));
         const std::vector<unsigned char> light = encode_png(brand_logo(Rgba{255, 255, 255, 255}));
-        write_file(out / "app_icon.ico", encode_ico({app_icon(256), app_icon(48), app_icon(32), app_icon(16)}));
+        std::vector<Image> icons;
+        for (const int size : {256, 48, 32, 16}) icons.push_back(app_icon(size));
+        write_file(out / "app_icon.ico", encode_ico(icons));
         // The renderer looks logos up beside this program, so the thumbnails
         // show the marks just drawn.
         for (const fs::path& folder : {out, app_directory() / "assets"}) {
