@@ -18,6 +18,7 @@ function(ovanta_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} ovanta_test_support GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE OVANTA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "OVANTA_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
 endfunction()

@@ -1,0 +1,108 @@
+#include "framing/batch.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "tests/support/fixtures.h"
+
+namespace ovanta {
+namespace {
+
+namespace fs = std::filesystem;
+
+class BatchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = testing::fresh_temp_dir("batch");
+        fs::create_directories(dir_ / "one");
+        fs::create_directories(dir_ / "two");
+    }
+    fs::path good(const fs::path& path, int width = 40, int height = 30) {
+        testing::write_test_png(path, testing::asymmetric_image(width, height));
+        return path;
+    }
+    fs::path bad(const fs::path& path) {
+        testing::write_bytes(path, {'b', 'a', 'd'});
+        return path;
+    }
+    fs::path dir_;
+};
+
+TEST_F(BatchTest, OnePhotoOneProgressThenDone) {
+    BatchSnapshot batch;
+    batch.files = {good(dir_ / "one" / "a.png")};
+    batch.output_dir = dir_ / "out";
+    std::vector<std::pair<int, int>> progress;
+    std::optional<std::vector<std::string>> done;
+    BatchCallbacks callbacks;
+    callbacks.on_progress = [&](int current, int total) { progress.emplace_back(current, total); };
+    callbacks.on_done = [&](const std::vector<std::string>& failed) { done = failed; };
+    run_batch(batch, 2, callbacks);
+    EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{1, 1}}));
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(done->empty());
+    EXPECT_TRUE(fs::exists(dir_ / "out" / "a_framed.jpg"));
+}
+
+TEST_F(BatchTest, SameStemsAreNamedInListOrderAndFailuresGoOn) {
+    BatchSnapshot batch;
+    // The first photo is large, so the second usually finishes first.
+    batch.files = {good(dir_ / "one" / "a.png", 900, 600), good(dir_ / "two" / "a.png"),
+                   bad(dir_ / "one" / "broken.jpg"), good(dir_ / "two" / "A.png"),
+                   dir_ / "one" / "missing.png"};
+    batch.output_dir = dir_ / "out" / "nested";
+    const std::vector<fs::path> destinations = batch_destinations(batch);
+    EXPECT_EQ(destinations[0].filename(), "a_framed.jpg");
+    EXPECT_EQ(destinations[1].filename(), "a_framed_2.jpg");
+    EXPECT_EQ(destinations[3].filename(), "A_framed_3.jpg");
+
+    std::vector<std::string> failed;
+    std::vector<int> counts;
+    std::vector<fs::path> finished;
+    BatchCallbacks callbacks;
+    callbacks.on_photo = [&](const PhotoOutcome& outcome) { finished.push_back(outcome.source); };
+    callbacks.on_progress = [&](int current, int total) {
+        counts.push_back(current);
+        EXPECT_EQ(total, 5);
+    };
+    callbacks.on_done = [&](const std::vector<std::string>& f) { failed = f; };
+    run_batch(batch, 2, callbacks);
+
+    EXPECT_EQ(counts, (std::vector<int>{1, 2, 3, 4, 5}));
+    ASSERT_EQ(failed.size(), 2u);
+    // Failures are listed in the order the failing photos finished.
+    std::vector<std::string> failing_in_completion_order;
+    for (const fs::path& source : finished) {
+        if (source.filename() == "broken.jpg" || source.filename() == "missing.png")
+            failing_in_completion_order.push_back(source.filename().string());
+    }
+    for (std::size_t i = 0; i < failed.size(); ++i) {
+        EXPECT_EQ(failed[i].rfind(failing_in_completion_order[i] + ": ", 0), 0u) << failed[i];
+    }
+    for (int i : {0, 1, 3}) EXPECT_TRUE(fs::exists(destinations[i])) << destinations[i];
+    for (int i : {2, 4}) EXPECT_FALSE(fs::exists(destinations[i])) << destinations[i];
+}
+
+TEST_F(BatchTest, RemembersPalettesPerPhotoAndRunningTwiceAddsNewFiles) {
+    BatchSnapshot batch;
+    const fs::path photo = good(dir_ / "one" / "p.png");
+    batch.files = {photo};
+    batch.output_dir = dir_ / "out";
+    batch.palette_overrides[photo] = Palette{{1, 2, 3}};
+    std::optional<PhotoOutcome> outcome;
+    BatchCallbacks callbacks;
+    callbacks.on_photo = [&](const PhotoOutcome& o) { outcome = o; };
+    run_batch(batch, 2, callbacks);
+    ASSERT_TRUE(outcome && outcome->framed);
+    EXPECT_EQ(outcome->framed->palette_colors, (Palette{{1, 2, 3}}));
+
+    batch.show_colors = false;
+    run_batch(batch, 2, callbacks);
+    EXPECT_EQ(outcome->destination.filename(), "p_framed_2.jpg");
+    EXPECT_TRUE(outcome->framed->palette_colors.empty());
+    EXPECT_TRUE(fs::exists(dir_ / "out" / "p_framed.jpg"));
+}
+
+}  // namespace
+}  // namespace ovanta
