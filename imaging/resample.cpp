@@ -446,28 +446,43 @@ Image shrink_to_fit(const Image& image, int max_width, int max_height) {
     return resample(rows, image.channels(), box, size.width, size.height);
 }
 
+Region cover_region(int width, int height, int target_width, int target_height) {
+    const double w = width;
+    const double h = height;
+    const double target_ratio = static_cast<double>(target_width) / target_height;
+    const double image_ratio = w / h;
+    Region region{0.0, 0.0, w, h};
+    if (image_ratio > target_ratio) {
+        const double region_width = target_ratio * h;
+        region.x0 = (w - region_width) * 0.5;
+        region.x1 = region.x0 + region_width;
+    } else if (image_ratio < target_ratio) {
+        const double region_height = w / target_ratio;
+        region.y0 = (h - region_height) * 0.5;
+        region.y1 = region.y0 + region_height;
+    }
+    return region;
+}
+
+Image resample_region(const Image& image, Region region, int width, int height) {
+    check_image(image, "resample");
+    if (width <= 0 || height <= 0) {
+        throw Error("resample: invalid target size " + std::to_string(width) + " x " +
+                    std::to_string(height));
+    }
+    DirectRows rows(image);
+    return resample(rows, image.channels(), Box{region.x0, region.y0, region.x1, region.y1}, width,
+                    height);
+}
+
 Image cover_fit(const Image& image, int width, int height) {
     check_image(image, "cover fit");
     if (width <= 0 || height <= 0) {
         throw Error("cover fit: invalid target size " + std::to_string(width) + " x " +
                     std::to_string(height));
     }
-    const double w = image.width();
-    const double h = image.height();
-    const double target_ratio = static_cast<double>(width) / height;
-    const double image_ratio = w / h;
-    Box box{0.0, 0.0, w, h};
-    if (image_ratio > target_ratio) {
-        const double region_width = target_ratio * h;
-        box.x0 = (w - region_width) * 0.5;
-        box.x1 = box.x0 + region_width;
-    } else if (image_ratio < target_ratio) {
-        const double region_height = w / target_ratio;
-        box.y0 = (h - region_height) * 0.5;
-        box.y1 = box.y0 + region_height;
-    }
-    DirectRows rows(image);
-    return resample(rows, image.channels(), box, width, height);
+    return resample_region(image, cover_region(image.width(), image.height(), width, height),
+                           width, height);
 }
 
 }  // namespace ovanta

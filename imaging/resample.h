@@ -33,6 +33,20 @@ Image shrink_to_fit(const Image& image, int max_width, int max_height);
 // target size that is not positive.
 Image cover_fit(const Image& image, int width, int height);
 
+// A region of an image in fractional pixel coordinates: [x0, x1) x [y0, y1).
+struct Region {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// The centred region of a width x height image whose aspect ratio equals
+// target_width / target_height: what cover_fit resamples.
+Region cover_region(int width, int height, int target_width, int target_height);
+
+// Resamples `region` of `image` to exactly width x height, Lanczos 3,
+// opacity-weighted. Throws Error for an empty image or a size that is not
+// positive.
+Image resample_region(const Image& image, Region region, int width, int height);
+
 }  // namespace ovanta
 
 #endif  // OVANTA_IMAGING_RESAMPLE_H_
