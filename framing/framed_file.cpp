@@ -11,7 +11,8 @@ FramedPhoto make_framed_image(const std::filesystem::path& source,
                               const std::filesystem::path& destination, RenderOptions options) {
     options.max_source_edge = 0;
     options.caption_override.reset();
-    const RenderResult result = render_framed_image(source, options);
+    PreparedFrame frame = prepare_framed_image(source, options);
+    const RenderResult& result = frame.result;
 
     const std::filesystem::path folder = destination.parent_path();
     if (!folder.empty()) {
@@ -24,9 +25,11 @@ FramedPhoto make_framed_image(const std::filesystem::path& source,
                         error.message());
         }
     }
-    write_jpeg(destination, result.framed_image, result.exif);
-    return FramedPhoto{result.framed_image.width(), result.framed_image.height(),
-                       result.photo_rect, result.palette_colors, result.exif_caption};
+    // The framed rows go straight into the encoder: no full-size framed image.
+    write_jpeg(destination, frame.width(), frame.height(), 4,
+               [&frame](int y) { return frame.row(y); }, result.exif);
+    return FramedPhoto{frame.width(), frame.height(), result.photo_rect, result.palette_colors,
+                       result.exif_caption};
 }
 
 }  // namespace ovanta

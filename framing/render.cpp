@@ -42,76 +42,67 @@ struct PaperRows {
     }
 };
 
-// What a paper pixel is before anything is drawn on it, for one paper row:
-// the fill, the frosted outline ring, or (inside the photo) nothing, because
-// the photo is laid there.
-class PaperSurface {
+// Paper rows before anything is drawn on them: the fill, the frosted outline
+// ring along the edges, and the photo, which always lies opaque.
+class PaperRowMaker {
 public:
-    PaperSurface(const FrameLayout& layout) : layout_(layout) {}
-
-    Rgba at(int x, int y) const {
-        const int ring = layout_.outline_width.value_or(0);
-        if (x < ring || y < ring || x >= layout_.paper_width - ring ||
-            y >= layout_.paper_height - ring) {
-            return FROSTED_OUTLINE;
+    PaperRowMaker(const FrameLayout& layout, const Image& photo)
+        : layout_(layout), photo_(photo), ring_(layout.outline_width.value_or(0)) {
+        const std::size_t length = static_cast<std::size_t>(layout.paper_width) * 4;
+        edge_row_.resize(length);
+        body_row_.resize(length);
+        for (int x = 0; x < layout.paper_width; ++x) {
+            const bool in_ring = x < ring_ || x >= layout.paper_width - ring_;
+            put(edge_row_.data(), x, ring_ > 0 ? FROSTED_OUTLINE : layout.frame->paper_fill);
+            put(body_row_.data(), x, in_ring ? FROSTED_OUTLINE : layout.frame->paper_fill);
         }
-        return layout_.frame->paper_fill;
     }
 
-    bool photo_row(int y) const {
-        return y >= layout_.top && y < layout_.top + layout_.photo_height;
-    }
-
-private:
-    const FrameLayout& layout_;
-};
-
-// Writes paper row `y` (fill, ring and photo pixels, before elements) into the
-// RGBA row `out`, paper_width pixels long.
-void paper_row(const FrameLayout& layout, const Image& photo, int y, std::uint8_t* out) {
-    const PaperSurface surface(layout);
-    for (int x = 0; x < layout.paper_width; ++x) {
-        const Rgba p = surface.at(x, y);
-        out[4 * x] = p.r;
-        out[4 * x + 1] = p.g;
-        out[4 * x + 2] = p.b;
-        out[4 * x + 3] = p.a;
-    }
-    if (surface.photo_row(y)) {
-        const std::uint8_t* in = photo.row(y - layout.top);
-        std::uint8_t* at = out + 4 * layout.left_border;
-        for (int x = 0; x < photo.width(); ++x) {
-            std::memcpy(at + 4 * x, in + 3 * x, 3);
+    // Writes paper row y into `out`, paper_width RGBA pixels.
+    void row(int y, std::uint8_t* out) const {
+        const bool edge = y < ring_ || y >= layout_.paper_height - ring_;
+        std::memcpy(out, (edge ? edge_row_ : body_row_).data(), body_row_.size());
+        if (y < layout_.top || y >= layout_.top + layout_.photo_height) return;
+        const std::uint8_t* in = photo_.row(y - layout_.top);
+        std::uint8_t* at = out + 4 * layout_.left_border;
+        for (int x = 0; x < photo_.width(); ++x) {
+            at[4 * x] = in[3 * x];
+            at[4 * x + 1] = in[3 * x + 1];
+            at[4 * x + 2] = in[3 * x + 2];
             at[4 * x + 3] = 255;
         }
     }
-}
 
-// Lays paper rows [begin, end) straight into the framed image: opaque paper
-// replaces what lies there, translucent paper is mixed over it ('over' on an
-// opaque background), the photo always replaces.
-void lay_paper(Image& framed, const FrameLayout& layout, const Image& photo, int begin, int end) {
-    const bool opaque = layout.frame->paper_fill.a == 255 && !layout.outline_width;
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(layout.paper_width) * 4);
-    for (int y = begin; y < end; ++y) {
-        std::uint8_t* target = framed.pixel(layout.paper_x, layout.paper_y + y);
-        paper_row(layout, photo, y, row.data());
-        if (opaque) {
-            std::memcpy(target, row.data(), row.size());
-            continue;
-        }
-        for (int x = 0; x < layout.paper_width; ++x) {
-            const std::uint8_t* p = row.data() + 4 * x;
-            std::uint8_t* q = target + 4 * x;
-            const int a = p[3];
-            if (a == 255) {
-                std::memcpy(q, p, 4);
-                continue;
+private:
+    static void put(std::uint8_t* row, int x, Rgba p) {
+        row[4 * x] = p.r;
+        row[4 * x + 1] = p.g;
+        row[4 * x + 2] = p.b;
+        row[4 * x + 3] = p.a;
+    }
+
+    const FrameLayout& layout_;
+    const Image& photo_;
+    int ring_;
+    std::vector<std::uint8_t> edge_row_;  // a row within the ring's width of the top or bottom
+    std::vector<std::uint8_t> body_row_;
+};
+
+// Lays the RGBA paper pixels `paper` over the opaque framed pixels `framed`:
+// opaque paper replaces, translucent paper is mixed in ('over' on an opaque
+// pixel; x / 255 of a whole x never ends in one half, so rounding half up is
+// the exact result).
+void lay_over(const std::uint8_t* paper, std::uint8_t* framed, int pixels) {
+    for (int x = 0; x < pixels; ++x) {
+        const std::uint8_t* p = paper + 4 * x;
+        std::uint8_t* q = framed + 4 * x;
+        const int a = p[3];
+        if (a == 255) {
+            std::memcpy(q, p, 4);
+        } else if (a != 0) {
+            for (int c = 0; c < 3; ++c) {
+                q[c] = static_cast<std::uint8_t>((p[c] * a + q[c] * (255 - a) + 127) / 255);
             }
-            // Over an opaque pixel; x / 255 of a whole x never ends in one half,
-            // so rounding half up equals the exact 'over'.
-            for (int c = 0; c < 3; ++c) q[c] = static_cast<std::uint8_t>((p[c] * a + q[c] * (255 - a) + 127) / 255);
-            q[3] = 255;
         }
     }
 }
@@ -162,33 +153,104 @@ PaperRows plan_elements(const FrameLayout& layout, const RenderOptions& options,
     return rows;
 }
 
-// Draws the elements on the paper rows `rows` and lays them over the framed
-// image.
-void draw_elements(Image& framed, const FrameLayout& layout, const Image& photo,
-                   const Palette& colors, const std::string& caption, const Elements& elements,
-                   PaperRows rows) {
-    const FrameTemplate& frame = *layout.frame;
-    Image band(layout.paper_width, rows.end - rows.begin, 4);
-    for (int y = rows.begin; y < rows.end; ++y) paper_row(layout, photo, y, band.row(y - rows.begin));
-    const int shift = -rows.begin;  // paper row -> band row
-
-    if (elements.logo) draw_brand_mark(band, layout.logo_y + shift, layout.logo_size, frame.logo_filename);
-    if (elements.caption) {
-        draw_centered(band, elements.caption_y + shift, caption, *elements.caption_font,
-                      frame.caption_color, layout.paper_width);
-    }
-    if (elements.swatches) {
-        draw_color_swatches(band, colors, layout.paper_width, layout.short_edge, layout.right_border,
-                            layout.info_start + shift, layout.bottom, frame.id, frame.swatch_outline);
-    }
-    composite_over(framed, band, layout.paper_x, layout.paper_y + rows.begin);
-}
-
 }  // namespace
 
-RenderResult render_framed_image(const std::filesystem::path& source,
-                                 const RenderOptions& options) {
-    RenderResult result;
+// The framed image, produced one row at a time: surroundings, then the paper
+// laid over them. The rows that carry the brand mark, caption and swatches are
+// drawn once, on a band of paper, when the composer is made.
+class FrameComposer {
+public:
+    FrameComposer(Image photo, const FrameLayout& layout, const RenderOptions& options,
+                  const Palette& colors, const std::string& caption)
+        : photo_(std::move(photo)),
+          layout_(layout),
+          paper_(layout_, photo_),
+          row_(static_cast<std::size_t>(layout.framed_width) * 4) {
+        if (layout_.frame->surroundings == Surroundings::backdrop) {
+            // Backdrop templates have opaque paper: what lies under it is never seen.
+            backdrop_.emplace(layout_, PixelRect{layout_.paper_x, layout_.paper_y,
+                                                 layout_.paper_width, layout_.paper_height});
+        } else {
+            blurred_.emplace(photo_, layout_.framed_width, layout_.framed_height,
+                             *layout_.background_blur);
+        }
+        opaque_paper_ = layout_.frame->paper_fill.a == 255 && !layout_.outline_width;
+        if (!opaque_paper_) paper_row_.resize(static_cast<std::size_t>(layout_.paper_width) * 4);
+
+        Elements elements;
+        band_rows_ = plan_elements(layout_, options, colors, caption, elements);
+        if (!band_rows_.empty()) draw_band(colors, caption, elements);
+    }
+
+    // Row y of the framed image, RGBA; valid until the next call. Cheapest in
+    // order from the top.
+    const std::uint8_t* row(int y) {
+        const int paper_y = y - layout_.paper_y;
+        if (backdrop_) {
+            backdrop_->row(y, row_.data());
+        } else if (opaque_paper_ && paper_y >= 0 && paper_y < layout_.paper_height) {
+            blurred_->row(y, row_.data(), layout_.paper_x, layout_.paper_x + layout_.paper_width);
+        } else {
+            blurred_->row(y, row_.data(), 0, 0);
+        }
+        if (paper_y < 0 || paper_y >= layout_.paper_height) return row_.data();
+        std::uint8_t* target = row_.data() + 4 * static_cast<std::size_t>(layout_.paper_x);
+        if (paper_y >= band_rows_.begin && paper_y < band_rows_.end) {
+            lay_over(band_.row(paper_y - band_rows_.begin), target, layout_.paper_width);
+        } else if (opaque_paper_) {
+            paper_.row(paper_y, target);
+        } else {
+            paper_.row(paper_y, paper_row_.data());
+            lay_over(paper_row_.data(), target, layout_.paper_width);
+        }
+        return row_.data();
+    }
+
+private:
+    void draw_band(const Palette& colors, const std::string& caption, const Elements& elements) {
+        const FrameTemplate& frame = *layout_.frame;
+        band_ = Image(layout_.paper_width, band_rows_.end - band_rows_.begin, 4);
+        for (int y = band_rows_.begin; y < band_rows_.end; ++y) {
+            paper_.row(y, band_.row(y - band_rows_.begin));
+        }
+        const int shift = -band_rows_.begin;  // paper row -> band row
+        if (elements.logo) {
+            draw_brand_mark(band_, layout_.logo_y + shift, layout_.logo_size, frame.logo_filename);
+        }
+        if (elements.caption) {
+            draw_centered(band_, elements.caption_y + shift, caption, *elements.caption_font,
+                          frame.caption_color, layout_.paper_width);
+        }
+        if (elements.swatches) {
+            draw_color_swatches(band_, colors, layout_.paper_width, layout_.short_edge,
+                                layout_.right_border, layout_.info_start + shift, layout_.bottom,
+                                frame.id, frame.swatch_outline);
+        }
+    }
+
+    Image photo_;
+    FrameLayout layout_;
+    PaperRowMaker paper_;
+    std::optional<BackdropRows> backdrop_;
+    std::optional<BlurredBackgroundRows> blurred_;
+    bool opaque_paper_ = true;
+    PaperRows band_rows_;
+    Image band_;
+    std::vector<std::uint8_t> row_;
+    std::vector<std::uint8_t> paper_row_;
+};
+
+PreparedFrame::PreparedFrame() = default;
+PreparedFrame::PreparedFrame(PreparedFrame&&) noexcept = default;
+PreparedFrame& PreparedFrame::operator=(PreparedFrame&&) noexcept = default;
+PreparedFrame::~PreparedFrame() = default;
+
+const std::uint8_t* PreparedFrame::row(int y) { return composer_->row(y); }
+
+PreparedFrame prepare_framed_image(const std::filesystem::path& source,
+                                   const RenderOptions& options) {
+    PreparedFrame frame;
+    RenderResult& result = frame.result;
     Image photo;
     {
         const PhotoFile file = open_photo(source);
@@ -210,29 +272,31 @@ RenderResult render_framed_image(const std::filesystem::path& source,
     const int m = options.max_source_edge;
     if (m > 0 && std::max(photo.width(), photo.height()) > m) photo = shrink_to_fit(photo, m, m);
 
-    const FrameTemplate& frame = frame_template(options.template_id);
+    const FrameTemplate& frame_look = frame_template(options.template_id);
     std::optional<Size> logo_size;
-    if (const std::optional<Image> logo = load_brand_logo(frame.logo_filename)) {
+    if (const std::optional<Image> logo = load_brand_logo(frame_look.logo_filename)) {
         logo_size = Size{logo->width(), logo->height()};
     }
     const FrameLayout layout =
         compute_layout(photo.width(), photo.height(), options.template_id, logo_size,
                        static_cast<int>(result.palette_colors.size()));
-
-    Elements elements;
-    const PaperRows rows =
-        plan_elements(layout, options, result.palette_colors, result.exif_caption, elements);
-    result.framed_image = render_surroundings(photo, layout);
-    if (rows.empty()) {
-        lay_paper(result.framed_image, layout, photo, 0, layout.paper_height);
-    } else {
-        lay_paper(result.framed_image, layout, photo, 0, rows.begin);
-        lay_paper(result.framed_image, layout, photo, rows.end, layout.paper_height);
-        draw_elements(result.framed_image, layout, photo, result.palette_colors,
-                      result.exif_caption, elements, rows);
-    }
     result.photo_rect = layout.photo_rect;
-    return result;
+    frame.width_ = layout.framed_width;
+    frame.height_ = layout.framed_height;
+    frame.composer_ = std::make_unique<FrameComposer>(std::move(photo), layout, options,
+                                                      result.palette_colors, result.exif_caption);
+    return frame;
+}
+
+RenderResult render_framed_image(const std::filesystem::path& source,
+                                 const RenderOptions& options) {
+    PreparedFrame frame = prepare_framed_image(source, options);
+    Image framed(frame.width(), frame.height(), 4);
+    for (int y = 0; y < frame.height(); ++y) {
+        std::memcpy(framed.row(y), frame.row(y), framed.stride());
+    }
+    frame.result.framed_image = std::move(framed);
+    return std::move(frame.result);
 }
 
 }  // namespace ovanta

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +36,37 @@ struct RenderResult {
     // JPEG carries.
     std::vector<std::uint8_t> exif;
 };
+
+class FrameComposer;
+
+// A framed photo ready to be produced row by row, so that a writer can stream
+// it into the encoder without a full-size framed image. `result` holds
+// everything but framed_image, which stays empty.
+class PreparedFrame {
+public:
+    PreparedFrame();
+    PreparedFrame(PreparedFrame&&) noexcept;
+    PreparedFrame& operator=(PreparedFrame&&) noexcept;
+    ~PreparedFrame();
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // Row y of the framed image: width() opaque RGBA pixels, valid until the
+    // next call. Cheapest asked for in order from the top. One thread at a time.
+    const std::uint8_t* row(int y);
+
+    RenderResult result;
+
+private:
+    friend PreparedFrame prepare_framed_image(const std::filesystem::path&, const RenderOptions&);
+    int width_ = 0;
+    int height_ = 0;
+    std::unique_ptr<FrameComposer> composer_;
+};
+
+// Does all of render_framed_image's work except producing the framed pixels.
+PreparedFrame prepare_framed_image(const std::filesystem::path& source,
+                                   const RenderOptions& options = {});
 
 // Frames the photo at `source`: upright, never cropped, on the template's paper
 // with brand mark, caption and swatches, on a backdrop with a soft shadow or a

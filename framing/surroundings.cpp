@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <tuple>
 #include <vector>
 
 #include "imaging/blur.h"
@@ -58,65 +59,6 @@ std::pair<int, int> support(const std::vector<double>& profile) {
     return {first, end};
 }
 
-// Enlarges the inner inner_width x inner_height pixels of `padded`, which start
-// at (margin, margin), to width x height (opaque RGBA) by bilinear
-// interpolation at pixel centres. The margin supplies the samples beyond the
-// inner edge, so nothing is clamped. REQUIRES: margin >= 1.
-Image enlarge_bilinear(const Image& padded, int margin, int inner_width, int inner_height,
-                       int width, int height) {
-    const int channels = padded.channels();
-    constexpr int ONE = 256;  // weights in 1/256
-    std::vector<int> x0(width), wx(width);
-    for (int x = 0; x < width; ++x) {
-        const double u = (x + 0.5) * inner_width / width - 0.5 + margin;
-        x0[x] = static_cast<int>(std::floor(u));
-        wx[x] = static_cast<int>(std::lround((u - x0[x]) * ONE));
-    }
-    // Rows of `padded` interpolated across, scaled by ONE; two kept at a time.
-    std::vector<std::int32_t> upper(static_cast<std::size_t>(width) * 3);
-    std::vector<std::int32_t> lower(static_cast<std::size_t>(width) * 3);
-    int upper_row = -1;
-    int lower_row = -1;
-    const auto widen = [&](int row, std::vector<std::int32_t>& out) {
-        const std::uint8_t* in = padded.row(row);
-        for (int x = 0; x < width; ++x) {
-            const std::uint8_t* a = in + x0[x] * channels;
-            const std::uint8_t* b = a + channels;
-            for (int c = 0; c < 3; ++c) out[3 * x + c] = a[c] * (ONE - wx[x]) + b[c] * wx[x];
-        }
-    };
-
-    Image out(width, height, 4);
-    for (int y = 0; y < height; ++y) {
-        const double v = (y + 0.5) * inner_height / height - 0.5 + margin;
-        const int r0 = static_cast<int>(std::floor(v));
-        const int wy = static_cast<int>(std::lround((v - r0) * ONE));
-        if (upper_row != r0) {
-            if (lower_row == r0) {
-                std::swap(upper, lower);
-                std::swap(upper_row, lower_row);
-            } else {
-                widen(r0, upper);
-                upper_row = r0;
-            }
-        }
-        if (lower_row != r0 + 1) {
-            widen(r0 + 1, lower);
-            lower_row = r0 + 1;
-        }
-        std::uint8_t* row = out.row(y);
-        for (int x = 0; x < width; ++x) {
-            for (int c = 0; c < 3; ++c) {
-                const std::int32_t value =
-                    upper[3 * x + c] * (ONE - wy) + lower[3 * x + c] * wy + ONE * ONE / 2;
-                row[4 * x + c] = static_cast<std::uint8_t>(value >> 16);
-            }
-            row[4 * x + 3] = 255;
-        }
-    }
-    return out;
-}
-
 // Copies `image` (RGB or RGBA) into `target` at (left, top) as opaque RGBA,
 // each source pixel repeated `repeat_x` times across and `repeat_y` down.
 void place(Image& target, const Image& image, int left, int top, int repeat_x = 1,
@@ -148,40 +90,160 @@ Image opaque_rgba(const Image& image) {
 
 }  // namespace
 
-Image render_backdrop(const FrameLayout& layout, std::optional<PixelRect> skip) {
+BackdropRows::BackdropRows(const FrameLayout& layout, std::optional<PixelRect> skip)
+    : width_(layout.framed_width), skip_(skip) {
     const FrameTemplate& frame = *layout.frame;
     const Rgb backdrop = frame.backdrop;
-    const int width = layout.framed_width;
-    const int height = layout.framed_height;
-    Image framed = Image::filled(width, height, 4, Rgba{backdrop.r, backdrop.g, backdrop.b, 255});
     const Corners rect = *layout.shadow_rect;
     const double sigma = *layout.shadow_blur;
-    const std::vector<double> across = blurred_interval(width, rect.x0, rect.x1, sigma);
-    const std::vector<double> down = blurred_interval(height, rect.y0, rect.y1, sigma);
-    const auto [x_begin, x_end] = support(across);
-    const auto [y_begin, y_end] = support(down);
-    const double opacity = frame.shadow_color.a;
-    const int ink[3] = {frame.shadow_color.r, frame.shadow_color.g, frame.shadow_color.b};
-    const int base[3] = {backdrop.r, backdrop.g, backdrop.b};
+    across_ = blurred_interval(layout.framed_width, rect.x0, rect.x1, sigma);
+    down_ = blurred_interval(layout.framed_height, rect.y0, rect.y1, sigma);
+    std::tie(x_begin_, x_end_) = support(across_);
+    plain_row_.resize(static_cast<std::size_t>(width_) * 4);
+    for (int x = 0; x < width_; ++x) {
+        plain_row_[4 * x] = backdrop.r;
+        plain_row_[4 * x + 1] = backdrop.g;
+        plain_row_[4 * x + 2] = backdrop.b;
+        plain_row_[4 * x + 3] = 255;
+    }
+    opacity_ = frame.shadow_color.a;
+    ink_ = {frame.shadow_color.r, frame.shadow_color.g, frame.shadow_color.b};
+    base_ = {backdrop.r, backdrop.g, backdrop.b};
+}
 
+void BackdropRows::row(int y, std::uint8_t* out) const {
+    std::memcpy(out, plain_row_.data(), plain_row_.size());
+    if (down_[y] == 0.0) return;
+    const bool skipped_row = skip_ && y >= skip_->top && y < skip_->top + skip_->height;
     // The blurred layer holds the shadow colour at opacity round(A * px * py)
     // (its colour channels blur to the shadow colour itself); 'over' an opaque
     // backdrop that is a straight mix of the two colours.
-    for (int y = y_begin; y < y_end; ++y) {
-        const bool skipped_row = skip && y >= skip->top && y < skip->top + skip->height;
-        std::uint8_t* row = framed.row(y);
-        for (int x = x_begin; x < x_end; ++x) {
-            if (skipped_row && x >= skip->left && x < skip->left + skip->width) {
-                x = skip->left + skip->width - 1;
-                continue;
-            }
-            const int a = rounded(opacity * (across[x] * down[y]));
-            if (a == 0) continue;
-            for (int c = 0; c < 3; ++c) {
-                row[4 * x + c] = static_cast<std::uint8_t>((ink[c] * a + base[c] * (255 - a) + 127) / 255);
-            }
+    for (int x = x_begin_; x < x_end_; ++x) {
+        if (skipped_row && x >= skip_->left && x < skip_->left + skip_->width) {
+            x = skip_->left + skip_->width - 1;
+            continue;
+        }
+        const int a = rounded(opacity_ * (across_[x] * down_[y]));
+        if (a == 0) continue;
+        for (int c = 0; c < 3; ++c) {
+            out[4 * x + c] =
+                static_cast<std::uint8_t>((ink_[c] * a + base_[c] * (255 - a) + 127) / 255);
         }
     }
+}
+
+BlurredBackgroundRows::BlurredBackgroundRows(const Image& photo, int width, int height,
+                                             double sigma)
+    : width_(width), height_(height) {
+    // At a reduction of sigma / 8 the blurred picture still has eight samples
+    // per standard deviation: bilinear enlargement is then exact to well under
+    // a level, and the reduced edge pixels differ too little to show.
+    const int factor = std::max(1, static_cast<int>(sigma / 8.0));
+    if (factor == 1) {
+        // Nothing to gain: blur at full size, and hand its rows out as they are.
+        padded_ = exact_blurred_background(photo, width, height, sigma);
+        inner_width_ = width;
+        inner_height_ = height;
+        return;
+    }
+    inner_width_ = (width + factor - 1) / factor;
+    inner_height_ = (height + factor - 1) / factor;
+    // The enlargement's triangle kernel adds a variance of 1/6 of a small pixel
+    // squared; take it off the blur so that the two together match sigma.
+    const double scale = 0.5 * (static_cast<double>(width) / inner_width_ +
+                                static_cast<double>(height) / inner_height_);
+    const double small_sigma =
+        std::sqrt(std::max(0.25, sigma * sigma / (scale * scale) - 1.0 / 6.0));
+
+    // Beyond its edges the full-size blur repeats the outermost full-size
+    // pixels, whose detail is not averaged away across the edge. So the margin
+    // repeats the cover fit's exact edge lines (reduced only along the edge),
+    // not the reduced picture's outer pixels.
+    const Region r = cover_region(photo.width(), photo.height(), width, height);
+    const double dx = (r.x1 - r.x0) / width;  // one framed pixel, in photo pixels
+    const double dy = (r.y1 - r.y0) / height;
+    const int m = static_cast<int>(std::ceil(4.0 * small_sigma)) + 2;
+    const int sw = inner_width_;
+    const int sh = inner_height_;
+    margin_ = m;
+    padded_ = Image(sw + 2 * m, sh + 2 * m, 4);
+    const int right = m + sw;
+    const int bottom = m + sh;
+    place(padded_, resample_region(photo, r, sw, sh), m, m);
+    place(padded_, resample_region(photo, {r.x0, r.y0, r.x0 + dx, r.y1}, 1, sh), 0, m, m, 1);
+    place(padded_, resample_region(photo, {r.x1 - dx, r.y0, r.x1, r.y1}, 1, sh), right, m, m, 1);
+    place(padded_, resample_region(photo, {r.x0, r.y0, r.x1, r.y0 + dy}, sw, 1), m, 0, 1, m);
+    place(padded_, resample_region(photo, {r.x0, r.y1 - dy, r.x1, r.y1}, sw, 1), m, bottom, 1, m);
+    place(padded_, resample_region(photo, {r.x0, r.y0, r.x0 + dx, r.y0 + dy}, 1, 1), 0, 0, m, m);
+    place(padded_, resample_region(photo, {r.x1 - dx, r.y0, r.x1, r.y0 + dy}, 1, 1), right, 0, m, m);
+    place(padded_, resample_region(photo, {r.x0, r.y1 - dy, r.x0 + dx, r.y1}, 1, 1), 0, bottom, m, m);
+    place(padded_, resample_region(photo, {r.x1 - dx, r.y1 - dy, r.x1, r.y1}, 1, 1), right, bottom,
+          m, m);
+    gaussian_blur(padded_, small_sigma);
+
+    x0_.resize(width);
+    wx_.resize(width);
+    for (int x = 0; x < width; ++x) {
+        const double u = (x + 0.5) * inner_width_ / width - 0.5 + margin_;
+        x0_[x] = static_cast<int>(std::floor(u));
+        wx_[x] = static_cast<int>(std::lround((u - x0_[x]) * ONE));
+    }
+    upper_.resize(static_cast<std::size_t>(width) * 4);
+    lower_.resize(static_cast<std::size_t>(width) * 4);
+}
+
+void BlurredBackgroundRows::widen(int padded_row, std::vector<std::int32_t>& out) const {
+    const std::uint8_t* in = padded_.row(padded_row);
+    for (int x = 0; x < width_; ++x) {
+        const std::uint8_t* a = in + x0_[x] * 4;
+        const std::uint8_t* b = a + 4;
+        for (int c = 0; c < 4; ++c) out[4 * x + c] = a[c] * (ONE - wx_[x]) + b[c] * wx_[x];
+    }
+}
+
+void BlurredBackgroundRows::row(int y, std::uint8_t* out, int skip_begin, int skip_end) {
+    if (margin_ == 0) {
+        std::memcpy(out, padded_.row(y), padded_.stride());
+        return;
+    }
+    // Bilinear between two rows of the reduced picture, each first
+    // interpolated across; rows come in order, so each is widened once.
+    const double v = (y + 0.5) * inner_height_ / height_ - 0.5 + margin_;
+    const int r0 = static_cast<int>(std::floor(v));
+    const std::int32_t wy = static_cast<std::int32_t>(std::lround((v - r0) * ONE));
+    if (upper_row_ != r0) {
+        if (lower_row_ == r0) {
+            std::swap(upper_, lower_);
+            std::swap(upper_row_, lower_row_);
+        } else {
+            widen(r0, upper_);
+            upper_row_ = r0;
+        }
+    }
+    if (lower_row_ != r0 + 1) {
+        widen(r0 + 1, lower_);
+        lower_row_ = r0 + 1;
+    }
+    // One flat loop over every channel (the padded picture is opaque, so the
+    // opacity lanes come out 255) lets the compiler vectorise it.
+    const std::int32_t* upper = upper_.data();
+    const std::int32_t* lower = lower_.data();
+    const auto blend = [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            out[i] = static_cast<std::uint8_t>(
+                (upper[i] * (ONE - wy) + lower[i] * wy + ONE * ONE / 2) >> 16);
+        }
+    };
+    skip_begin = std::clamp(skip_begin, 0, width_);
+    skip_end = std::clamp(skip_end, skip_begin, width_);
+    blend(0, static_cast<std::size_t>(skip_begin) * 4);
+    blend(static_cast<std::size_t>(skip_end) * 4, static_cast<std::size_t>(width_) * 4);
+}
+
+Image render_backdrop(const FrameLayout& layout, std::optional<PixelRect> skip) {
+    const BackdropRows rows(layout, skip);
+    Image framed(layout.framed_width, layout.framed_height, 4);
+    for (int y = 0; y < layout.framed_height; ++y) rows.row(y, framed.row(y));
     return framed;
 }
 
@@ -192,60 +254,10 @@ Image exact_blurred_background(const Image& photo, int width, int height, double
 }
 
 Image render_blurred_background(const Image& photo, int width, int height, double sigma) {
-    // At a reduction of sigma / 8 the blurred picture still has eight samples
-    // per standard deviation: bilinear enlargement is then exact to well under
-    // a level, and the reduced edge pixels differ too little to show.
-    const int factor = std::max(1, static_cast<int>(sigma / 8.0));
-    if (factor == 1) return exact_blurred_background(photo, width, height, sigma);
-    const int small_width = (width + factor - 1) / factor;
-    const int small_height = (height + factor - 1) / factor;
-    // The enlargement's triangle kernel adds a variance of 1/6 of a small pixel
-    // squared; take it off the blur so that the two together match sigma.
-    const double scale = 0.5 * (static_cast<double>(width) / small_width +
-                                static_cast<double>(height) / small_height);
-    const double small_sigma =
-        std::sqrt(std::max(0.25, sigma * sigma / (scale * scale) - 1.0 / 6.0));
-
-    // Beyond its edges the full-size blur repeats the outermost full-size
-    // pixels, whose detail is not averaged away across the edge. So the margin
-    // repeats the cover fit's exact edge lines (reduced only along the edge),
-    // not the reduced picture's outer pixels.
-    const Region r = cover_region(photo.width(), photo.height(), width, height);
-    const double dx = (r.x1 - r.x0) / width;   // one framed pixel, in photo pixels
-    const double dy = (r.y1 - r.y0) / height;
-    const int margin = static_cast<int>(std::ceil(4.0 * small_sigma)) + 2;
-    Image padded(small_width + 2 * margin, small_height + 2 * margin, 4);
-    const int right = margin + small_width;
-    const int bottom = margin + small_height;
-    place(padded, resample_region(photo, r, small_width, small_height), margin, margin);
-    place(padded, resample_region(photo, {r.x0, r.y0, r.x0 + dx, r.y1}, 1, small_height), 0, margin,
-          margin, 1);
-    place(padded, resample_region(photo, {r.x1 - dx, r.y0, r.x1, r.y1}, 1, small_height), right,
-          margin, margin, 1);
-    place(padded, resample_region(photo, {r.x0, r.y0, r.x1, r.y0 + dy}, small_width, 1), margin, 0,
-          1, margin);
-    place(padded, resample_region(photo, {r.x0, r.y1 - dy, r.x1, r.y1}, small_width, 1), margin,
-          bottom, 1, margin);
-    place(padded, resample_region(photo, {r.x0, r.y0, r.x0 + dx, r.y0 + dy}, 1, 1), 0, 0, margin,
-          margin);
-    place(padded, resample_region(photo, {r.x1 - dx, r.y0, r.x1, r.y0 + dy}, 1, 1), right, 0,
-          margin, margin);
-    place(padded, resample_region(photo, {r.x0, r.y1 - dy, r.x0 + dx, r.y1}, 1, 1), 0, bottom,
-          margin, margin);
-    place(padded, resample_region(photo, {r.x1 - dx, r.y1 - dy, r.x1, r.y1}, 1, 1), right, bottom,
-          margin, margin);
-    gaussian_blur(padded, small_sigma);
-    return enlarge_bilinear(padded, margin, small_width, small_height, width, height);
-}
-
-Image render_surroundings(const Image& photo, const FrameLayout& layout) {
-    if (layout.frame->surroundings == Surroundings::backdrop) {
-        // Backdrop templates have opaque paper: what lies under it is never seen.
-        return render_backdrop(layout, PixelRect{layout.paper_x, layout.paper_y,
-                                                 layout.paper_width, layout.paper_height});
-    }
-    return render_blurred_background(photo, layout.framed_width, layout.framed_height,
-                                     *layout.background_blur);
+    BlurredBackgroundRows rows(photo, width, height, sigma);
+    Image background(width, height, 4);
+    for (int y = 0; y < height; ++y) rows.row(y, background.row(y), 0, 0);
+    return background;
 }
 
 }  // namespace ovanta

@@ -470,8 +470,22 @@ Image resample_region(const Image& image, Region region, int width, int height) 
         throw Error("resample: invalid target size " + std::to_string(width) + " x " +
                     std::to_string(height));
     }
-    DirectRows rows(image);
-    return resample(rows, image.channels(), Box{region.x0, region.y0, region.x1, region.y1}, width,
+    // A large reduction first averages whole blocks, as shrink_to_fit does,
+    // keeping at least twice the target's samples for the Lanczos pass.
+    int fx = std::max(1, static_cast<int>((region.x1 - region.x0) / (2.0 * width)));
+    int fy = std::max(1, static_cast<int>((region.y1 - region.y0) / (2.0 * height)));
+    constexpr int MAX_BLOCK_AREA = 65536;
+    while (static_cast<std::int64_t>(fx) * fy > MAX_BLOCK_AREA) {
+        if (fx >= fy) fx = (fx + 1) / 2; else fy = (fy + 1) / 2;
+    }
+    if (fx == 1 && fy == 1) {
+        DirectRows rows(image);
+        return resample(rows, image.channels(), Box{region.x0, region.y0, region.x1, region.y1},
+                        width, height);
+    }
+    BoxReducedRows rows(image, fx, fy);
+    return resample(rows, image.channels(),
+                    Box{region.x0 / fx, region.y0 / fy, region.x1 / fx, region.y1 / fy}, width,
                     height);
 }
 
