@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_photo.h"
+
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -19,35 +21,8 @@ namespace {
 constexpr int WIDTH = 8600;
 constexpr int HEIGHT = 5700;
 
-// Photo-like content: broad gradients and soft shapes with fine grain, so the
-// encoder sees the mix of smooth and busy blocks a real photo gives it (a flat
-// image would make the entropy coder look far too fast).
 const ovanta::Image& photo_like_canvas() {
-    static const ovanta::Image canvas = [] {
-        ovanta::Image image(WIDTH, HEIGHT, 4);
-        std::vector<double> wave_x(WIDTH), wave_y(HEIGHT);
-        for (int x = 0; x < WIDTH; ++x) wave_x[x] = std::sin(x * 0.0031) + 0.35 * std::sin(x * 0.047);
-        for (int y = 0; y < HEIGHT; ++y) wave_y[y] = std::cos(y * 0.0023) + 0.35 * std::sin(y * 0.061);
-        std::uint32_t grain = 2463534242u;
-        for (int y = 0; y < HEIGHT; ++y) {
-            std::uint8_t* p = image.row(y);
-            for (int x = 0; x < WIDTH; ++x, p += 4) {
-                grain ^= grain << 13;
-                grain ^= grain >> 17;
-                grain ^= grain << 5;
-                const double noise = static_cast<double>(grain & 15) - 7.5;
-                const double shape = 40.0 * wave_x[x] * wave_y[y];
-                const double r = 90.0 + 100.0 * x / WIDTH + shape + noise;
-                const double g = 120.0 + 60.0 * y / HEIGHT - shape * 0.5 + noise;
-                const double b = 160.0 - 90.0 * x / WIDTH + shape * 0.3 + noise;
-                p[0] = static_cast<std::uint8_t>(std::fmin(255.0, std::fmax(0.0, r)));
-                p[1] = static_cast<std::uint8_t>(std::fmin(255.0, std::fmax(0.0, g)));
-                p[2] = static_cast<std::uint8_t>(std::fmin(255.0, std::fmax(0.0, b)));
-                p[3] = 255;
-            }
-        }
-        return image;
-    }();
+    static const ovanta::Image canvas = ovanta::bench::photo_like(WIDTH, HEIGHT, 4);
     return canvas;
 }
 

@@ -22,24 +22,11 @@ namespace {
 
 constexpr Rgba FROSTED_OUTLINE{255, 255, 255, 220};
 
-// The paper is laid straight into the framed image row by row; only the rows
-// that carry the brand mark, caption or swatches are drawn on a separate band
-// of paper first, because drawing replaces the paper's own opacity before it
-// is laid over the background.
-struct PaperRows {
-    int begin = 0;  // paper rows [begin, end)
+// Paper rows [begin, end).
+struct RowSpan {
+    int begin = 0;
     int end = 0;
     bool empty() const { return begin >= end; }
-    void include(int top, int bottom) {
-        if (top >= bottom) return;
-        if (empty()) {
-            begin = top;
-            end = bottom;
-        } else {
-            begin = std::min(begin, top);
-            end = std::max(end, bottom);
-        }
-    }
 };
 
 // Paper rows before anything is drawn on them: the fill, the frosted outline
@@ -107,28 +94,34 @@ void lay_over(const std::uint8_t* paper, std::uint8_t* framed, int pixels) {
     }
 }
 
+// Which elements are drawn, where, and the paper rows each may touch.
 struct Elements {
     bool logo = false;
+    RowSpan logo_rows;
     bool caption = false;
     int caption_y = 0;
     std::shared_ptr<const Font> caption_font;
+    RowSpan caption_rows;
     bool swatches = false;
+    RowSpan swatch_rows;
 };
 
-// Which elements are drawn, where the caption goes, and the paper rows they
-// may touch.
-PaperRows plan_elements(const FrameLayout& layout, const RenderOptions& options,
-                        const Palette& colors, const std::string& caption, Elements& elements) {
+Elements plan_elements(const FrameLayout& layout, const RenderOptions& options,
+                       const Palette& colors, const std::string& caption) {
     const FrameTemplate& frame = *layout.frame;
-    PaperRows rows;
+    const auto on_paper = [&](int top, int bottom) {
+        return RowSpan{std::clamp(top, 0, layout.paper_height),
+                       std::clamp(bottom, 0, layout.paper_height)};
+    };
+    Elements elements;
     elements.logo = options.show_logo;
     if (elements.logo) {
         if (load_brand_logo(frame.logo_filename)) {
-            rows.include(layout.logo_y, layout.logo_y + layout.logo_height);
+            elements.logo_rows = on_paper(layout.logo_y, layout.logo_y + layout.logo_height);
         } else {
             const TextBox box = load_font(layout.logo_size, true)->text_box("Quorvel");
-            rows.include(layout.logo_y + std::min(0, box.top),
-                         layout.logo_y + std::max(box.bottom, layout.logo_size));
+            elements.logo_rows = on_paper(layout.logo_y + std::min(0, box.top),
+                                          layout.logo_y + std::max(box.bottom, layout.logo_size));
         }
     }
     elements.caption = options.show_exif && !caption.empty();
@@ -142,15 +135,30 @@ PaperRows plan_elements(const FrameLayout& layout, const RenderOptions& options,
                 ? centered_text_y(caption, *elements.caption_font, layout.info_start, layout.bottom)
                 : *layout.caption_y;
         const TextBox box = elements.caption_font->text_box(caption);
-        rows.include(elements.caption_y + box.top, elements.caption_y + box.bottom);
+        elements.caption_rows = on_paper(elements.caption_y + box.top, elements.caption_y + box.bottom);
     }
     elements.swatches = options.show_colors && !colors.empty();
     if (elements.swatches) {
-        rows.include(layout.swatches.y, layout.swatches.y + layout.swatches.size + 1);
+        elements.swatch_rows =
+            on_paper(layout.swatches.y, layout.swatches.y + layout.swatches.size + 1);
     }
-    rows.begin = std::clamp(rows.begin, 0, layout.paper_height);
-    rows.end = std::clamp(rows.end, 0, layout.paper_height);
-    return rows;
+    return elements;
+}
+
+// The spans merged where they overlap, in order from the top.
+std::vector<RowSpan> merged(std::vector<RowSpan> spans) {
+    std::erase_if(spans, [](const RowSpan& span) { return span.empty(); });
+    std::sort(spans.begin(), spans.end(),
+              [](const RowSpan& a, const RowSpan& b) { return a.begin < b.begin; });
+    std::vector<RowSpan> out;
+    for (const RowSpan& span : spans) {
+        if (!out.empty() && span.begin < out.back().end) {
+            out.back().end = std::max(out.back().end, span.end);
+        } else {
+            out.push_back(span);
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -177,9 +185,13 @@ public:
         opaque_paper_ = layout_.frame->paper_fill.a == 255 && !layout_.outline_width;
         if (!opaque_paper_) paper_row_.resize(static_cast<std::size_t>(layout_.paper_width) * 4);
 
-        Elements elements;
-        band_rows_ = plan_elements(layout_, options, colors, caption, elements);
-        if (!band_rows_.empty()) draw_band(colors, caption, elements);
+        // Elements are drawn once, on bands of paper: one for a mark in the top
+        // border, one for the bottom border's elements (merged where they meet).
+        const Elements elements = plan_elements(layout_, options, colors, caption);
+        for (const RowSpan rows :
+             merged({elements.logo_rows, elements.caption_rows, elements.swatch_rows})) {
+            bands_.push_back(Band{rows, draw_band(rows, colors, caption, elements)});
+        }
     }
 
     // Row y of the framed image, RGBA; valid until the next call. Cheapest in
@@ -195,8 +207,8 @@ public:
         }
         if (paper_y < 0 || paper_y >= layout_.paper_height) return row_.data();
         std::uint8_t* target = row_.data() + 4 * static_cast<std::size_t>(layout_.paper_x);
-        if (paper_y >= band_rows_.begin && paper_y < band_rows_.end) {
-            lay_over(band_.row(paper_y - band_rows_.begin), target, layout_.paper_width);
+        if (const Band* band = band_at(paper_y)) {
+            lay_over(band->paper.row(paper_y - band->rows.begin), target, layout_.paper_width);
         } else if (opaque_paper_) {
             paper_.row(paper_y, target);
         } else {
@@ -207,25 +219,41 @@ public:
     }
 
 private:
-    void draw_band(const Palette& colors, const std::string& caption, const Elements& elements) {
+    struct Band {
+        RowSpan rows;
+        Image paper;
+    };
+
+    const Band* band_at(int paper_y) const {
+        for (const Band& band : bands_) {
+            if (paper_y >= band.rows.begin && paper_y < band.rows.end) return &band;
+        }
+        return nullptr;
+    }
+
+    // The paper rows `rows` with every element that lies in them drawn on.
+    Image draw_band(RowSpan rows, const Palette& colors, const std::string& caption,
+                    const Elements& elements) const {
         const FrameTemplate& frame = *layout_.frame;
-        band_ = Image(layout_.paper_width, band_rows_.end - band_rows_.begin, 4);
-        for (int y = band_rows_.begin; y < band_rows_.end; ++y) {
-            paper_.row(y, band_.row(y - band_rows_.begin));
+        Image band(layout_.paper_width, rows.end - rows.begin, 4);
+        for (int y = rows.begin; y < rows.end; ++y) paper_.row(y, band.row(y - rows.begin));
+        const auto inside = [&](RowSpan span) {
+            return !span.empty() && span.begin >= rows.begin && span.end <= rows.end;
+        };
+        const int shift = -rows.begin;  // paper row -> band row
+        if (elements.logo && inside(elements.logo_rows)) {
+            draw_brand_mark(band, layout_.logo_y + shift, layout_.logo_size, frame.logo_filename);
         }
-        const int shift = -band_rows_.begin;  // paper row -> band row
-        if (elements.logo) {
-            draw_brand_mark(band_, layout_.logo_y + shift, layout_.logo_size, frame.logo_filename);
-        }
-        if (elements.caption) {
-            draw_centered(band_, elements.caption_y + shift, caption, *elements.caption_font,
+        if (elements.caption && inside(elements.caption_rows)) {
+            draw_centered(band, elements.caption_y + shift, caption, *elements.caption_font,
                           frame.caption_color, layout_.paper_width);
         }
-        if (elements.swatches) {
-            draw_color_swatches(band_, colors, layout_.paper_width, layout_.short_edge,
+        if (elements.swatches && inside(elements.swatch_rows)) {
+            draw_color_swatches(band, colors, layout_.paper_width, layout_.short_edge,
                                 layout_.right_border, layout_.info_start + shift, layout_.bottom,
                                 frame.id, frame.swatch_outline);
         }
+        return band;
     }
 
     Image photo_;
@@ -234,8 +262,7 @@ private:
     std::optional<BackdropRows> backdrop_;
     std::optional<BlurredBackgroundRows> blurred_;
     bool opaque_paper_ = true;
-    PaperRows band_rows_;
-    Image band_;
+    std::vector<Band> bands_;
     std::vector<std::uint8_t> row_;
     std::vector<std::uint8_t> paper_row_;
 };

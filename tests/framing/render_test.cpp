@@ -99,6 +99,35 @@ TEST_F(RenderTest, FrostedPaperLetsTheBackgroundThrough) {
     EXPECT_EQ(pixel_at(result.framed_image, 3, 3), (Rgba{0, 100, 200, 255})) << "background";
 }
 
+// Whether any pixel of rows [top, bottom) of the paper is dark ink.
+bool has_ink(const Image& framed, const FrameLayout& l, int top, int bottom) {
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < l.paper_width; ++x)
+            if (framed.pixel(l.paper_x + x, l.paper_y + y)[0] < 0x60) return true;
+    return false;
+}
+
+TEST_F(RenderTest, ElementsLandInTheirBorders) {
+    const fs::path path = dir_ / "white.png";
+    testing::write_test_png(path, Image::filled(600, 400, 3, Rgba{255, 255, 255, 255}));
+    for (const char* id : {"classic", "sample4"}) {
+        RenderOptions options;
+        options.template_id = id;
+        options.caption_override = "50mm  f/1.8  1/125  ISO200";
+        options.palette_override = Palette{{200, 30, 30}};
+        const RenderResult with = render_framed_image(path, options);
+        const FrameLayout l = compute_layout(600, 400, id, std::nullopt, 1);
+        if (l.frame->top_logo) {
+            EXPECT_TRUE(has_ink(with.framed_image, l, 0, l.top)) << id << ": mark in the top border";
+        }
+        EXPECT_TRUE(has_ink(with.framed_image, l, l.info_start, l.paper_height)) << id;
+
+        options.show_logo = options.show_exif = options.show_colors = false;
+        const RenderResult without = render_framed_image(path, options);
+        EXPECT_FALSE(has_ink(without.framed_image, l, 0, l.paper_height)) << id << ": nothing drawn";
+    }
+}
+
 TEST_F(RenderTest, OrientationSixIsFramedAsPortrait) {
     const fs::path path = dir_ / "rotated.jpg";
     testing::JpegFixture fixture;
