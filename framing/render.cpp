@@ -49,14 +49,19 @@ public:
     void row(int y, std::uint8_t* out) const {
         const bool edge = y < ring_ || y >= layout_.paper_height - ring_;
         std::memcpy(out, (edge ? edge_row_ : body_row_).data(), body_row_.size());
-        if (y < layout_.top || y >= layout_.top + layout_.photo_height) return;
+        if (photo_row(y)) photo_pixels(y, out + 4 * layout_.left_border);
+    }
+
+    bool photo_row(int y) const { return y >= layout_.top && y < layout_.top + layout_.photo_height; }
+
+    // The photo's pixels on paper row y, opaque RGBA, into `out`.
+    void photo_pixels(int y, std::uint8_t* out) const {
         const std::uint8_t* in = photo_.row(y - layout_.top);
-        std::uint8_t* at = out + 4 * layout_.left_border;
         for (int x = 0; x < photo_.width(); ++x) {
-            at[4 * x] = in[3 * x];
-            at[4 * x + 1] = in[3 * x + 1];
-            at[4 * x + 2] = in[3 * x + 2];
-            at[4 * x + 3] = 255;
+            out[4 * x] = in[3 * x];
+            out[4 * x + 1] = in[3 * x + 1];
+            out[4 * x + 2] = in[3 * x + 2];
+            out[4 * x + 3] = 255;
         }
     }
 
@@ -183,7 +188,8 @@ public:
                              *layout_.background_blur);
         }
         opaque_paper_ = layout_.frame->paper_fill.a == 255 && !layout_.outline_width;
-        if (!opaque_paper_) paper_row_.resize(static_cast<std::size_t>(layout_.paper_width) * 4);
+        fill_mix_ = mix_table(layout_.frame->paper_fill);
+        ring_mix_ = mix_table(FROSTED_OUTLINE);
 
         // Elements are drawn once, on bands of paper: one for a mark in the top
         // border, one for the bottom border's elements (merged where they meet).
@@ -198,27 +204,70 @@ public:
     // order from the top.
     const std::uint8_t* row(int y) {
         const int paper_y = y - layout_.paper_y;
+        const bool on_paper = paper_y >= 0 && paper_y < layout_.paper_height;
         if (backdrop_) {
             backdrop_->row(y, row_.data());
-        } else if (opaque_paper_ && paper_y >= 0 && paper_y < layout_.paper_height) {
+        } else if (on_paper && opaque_paper_) {
             blurred_->row(y, row_.data(), layout_.paper_x, layout_.paper_x + layout_.paper_width);
+        } else if (on_paper && paper_.photo_row(paper_y)) {
+            const int photo_x = layout_.paper_x + layout_.left_border;
+            blurred_->row(y, row_.data(), photo_x, photo_x + layout_.photo_width);
         } else {
             blurred_->row(y, row_.data(), 0, 0);
         }
-        if (paper_y < 0 || paper_y >= layout_.paper_height) return row_.data();
+        if (!on_paper) return row_.data();
         std::uint8_t* target = row_.data() + 4 * static_cast<std::size_t>(layout_.paper_x);
         if (const Band* band = band_at(paper_y)) {
             lay_over(band->paper.row(paper_y - band->rows.begin), target, layout_.paper_width);
         } else if (opaque_paper_) {
             paper_.row(paper_y, target);
         } else {
-            paper_.row(paper_y, paper_row_.data());
-            lay_over(paper_row_.data(), target, layout_.paper_width);
+            lay_frosted_row(paper_y, target);
         }
         return row_.data();
     }
 
 private:
+    // The result of laying one translucent paper colour over each 8-bit value.
+    using Mix = std::array<std::array<std::uint8_t, 256>, 3>;
+    static Mix mix_table(Rgba paint) {
+        Mix mix;
+        const int ink[3] = {paint.r, paint.g, paint.b};
+        for (int c = 0; c < 3; ++c) {
+            for (int q = 0; q < 256; ++q) {
+                mix[c][q] = static_cast<std::uint8_t>((ink[c] * paint.a + q * (255 - paint.a) + 127) / 255);
+            }
+        }
+        return mix;
+    }
+    static void mix_span(const Mix& mix, std::uint8_t* target, int from, int to) {
+        for (int x = from; x < to; ++x) {
+            for (int c = 0; c < 3; ++c) target[4 * x + c] = mix[c][target[4 * x + c]];
+        }
+    }
+
+    // A frosted paper row without elements, laid over the background in
+    // `target`: the ring and the fill mixed in, the photo copied.
+    void lay_frosted_row(int paper_y, std::uint8_t* target) const {
+        const int width = layout_.paper_width;
+        const int ring = std::min(layout_.outline_width.value_or(0), width);
+        if (paper_y < ring || paper_y >= layout_.paper_height - ring) {
+            mix_span(ring_mix_, target, 0, width);
+            return;
+        }
+        mix_span(ring_mix_, target, 0, ring);
+        mix_span(ring_mix_, target, width - ring, width);
+        if (!paper_.photo_row(paper_y)) {
+            mix_span(fill_mix_, target, ring, width - ring);
+            return;
+        }
+        const int photo_begin = layout_.left_border;
+        const int photo_end = photo_begin + layout_.photo_width;
+        mix_span(fill_mix_, target, ring, photo_begin);
+        paper_.photo_pixels(paper_y, target + 4 * photo_begin);
+        mix_span(fill_mix_, target, photo_end, width - ring);
+    }
+
     struct Band {
         RowSpan rows;
         Image paper;
@@ -263,8 +312,9 @@ private:
     std::optional<BlurredBackgroundRows> blurred_;
     bool opaque_paper_ = true;
     std::vector<Band> bands_;
+    Mix fill_mix_{};
+    Mix ring_mix_{};
     std::vector<std::uint8_t> row_;
-    std::vector<std::uint8_t> paper_row_;
 };
 
 PreparedFrame::PreparedFrame() = default;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "imaging/blur.h"
+#include "imaging/pixel_loops.h"
 #include "imaging/resample.h"
 #include "imaging/rounding.h"
 
@@ -57,6 +58,16 @@ std::pair<int, int> support(const std::vector<double>& profile) {
     while (first < end && profile[first] == 0.0) ++first;
     while (end > first && profile[end - 1] == 0.0) --end;
     return {first, end};
+}
+
+// out[i] = upper[i] and lower[i] mixed by wy / 256, for i in [begin, end):
+// one flat loop over every channel that vectorises.
+OVANTA_PIXEL_LOOP void blend_rows(const std::int32_t* upper, const std::int32_t* lower,
+                                  std::int32_t wy, std::uint8_t* out, std::size_t begin,
+                                  std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+        out[i] = static_cast<std::uint8_t>((upper[i] * (256 - wy) + lower[i] * wy + 32768) >> 16);
+    }
 }
 
 // Copies `image` (RGB or RGBA) into `target` at (left, top) as opaque RGBA,
@@ -226,18 +237,11 @@ void BlurredBackgroundRows::row(int y, std::uint8_t* out, int skip_begin, int sk
     }
     // One flat loop over every channel (the padded picture is opaque, so the
     // opacity lanes come out 255) lets the compiler vectorise it.
-    const std::int32_t* upper = upper_.data();
-    const std::int32_t* lower = lower_.data();
-    const auto blend = [&](std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i) {
-            out[i] = static_cast<std::uint8_t>(
-                (upper[i] * (ONE - wy) + lower[i] * wy + ONE * ONE / 2) >> 16);
-        }
-    };
     skip_begin = std::clamp(skip_begin, 0, width_);
     skip_end = std::clamp(skip_end, skip_begin, width_);
-    blend(0, static_cast<std::size_t>(skip_begin) * 4);
-    blend(static_cast<std::size_t>(skip_end) * 4, static_cast<std::size_t>(width_) * 4);
+    blend_rows(upper_.data(), lower_.data(), wy, out, 0, std::size_t{4} * skip_begin);
+    blend_rows(upper_.data(), lower_.data(), wy, out, std::size_t{4} * skip_end,
+               std::size_t{4} * width_);
 }
 
 Image render_backdrop(const FrameLayout& layout, std::optional<PixelRect> skip) {

@@ -1,7 +1,7 @@
 #ifndef OVANTA_IMAGING_PIXEL_LOOPS_H_
 #define OVANTA_IMAGING_PIXEL_LOOPS_H_
 
-// Internal to imaging/: marks the few hot pixel loops that are worth compiling
+// For the core's pixel code (imaging/, framing/): marks the few hot pixel loops that are worth compiling
 // twice, once for the baseline and once for AVX2-class processors, with the
 // choice made once at load time. Only plain loops over float or integer lanes
 // carry it; the build's no-contraction rule still holds inside (no FMA is
