@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "imaging/error.h"
+#include "imaging/png_memory.h"
 
 namespace ovanta {
 namespace {
@@ -22,28 +23,8 @@ namespace {
 struct PngSession {
     png_structp png = nullptr;
     png_infop info = nullptr;
-    const std::uint8_t* data = nullptr;
-    std::size_t size = 0;
-    std::size_t offset = 0;
-    char message[256] = {};
+    PngMemoryInput input;
 };
-
-void on_error(png_structp png, png_const_charp message) {
-    auto* s = static_cast<PngSession*>(png_get_error_ptr(png));
-    std::snprintf(s->message, sizeof s->message, "%s", message);
-    png_longjmp(png, 1);
-}
-
-// Warnings concern ancillary chunks (which libpng then skips) or harmless
-// trailing data; the pixels are still right.
-void on_warning(png_structp, png_const_charp) {}
-
-void read_from_memory(png_structp png, png_bytep out, png_size_t count) {
-    auto* s = static_cast<PngSession*>(png_get_io_ptr(png));
-    if (count > s->size - s->offset) png_error(png, "unexpected end of file; the PNG is truncated");
-    std::memcpy(out, s->data + s->offset, count);
-    s->offset += count;
-}
 
 struct StartResult {
     int width;
@@ -61,7 +42,7 @@ bool start_decode(PngSession& s, bool keep_alpha, StartResult* result) {
     const png_uint_32 width = png_get_image_width(s.png, s.info);
     const png_uint_32 height = png_get_image_height(s.png, s.info);
     if (static_cast<std::int64_t>(width) * height > MAX_IMAGE_PIXELS) {
-        std::snprintf(s.message, sizeof s.message,
+        std::snprintf(s.input.message, sizeof s.input.message,
                       "image is %u x %u pixels, larger than the supported 250 megapixels",
                       static_cast<unsigned>(width), static_cast<unsigned>(height));
         return false;
@@ -111,18 +92,19 @@ struct SessionGuard {
 
 Image decode_png(const PhotoFile& photo, bool keep_alpha) {
     PngSession session;
-    session.data = photo.bytes.data();
-    session.size = photo.bytes.size();
+    session.input.data = photo.bytes.data();
+    session.input.size = photo.bytes.size();
     SessionGuard guard{&session};
     const auto fail = [&]() -> Error {
-        return Error("cannot decode " + path_text(photo.path) + ": " + session.message);
+        return Error("cannot decode " + path_text(photo.path) + ": " + session.input.message);
     };
-    session.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &session, on_error, on_warning);
+    session.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &session.input, png_memory_error,
+                                           png_memory_warning);
     if (session.png != nullptr) session.info = png_create_info_struct(session.png);
     if (session.png == nullptr || session.info == nullptr) {
         throw Error("cannot decode " + path_text(photo.path) + ": cannot start the PNG reader");
     }
-    png_set_read_fn(session.png, &session, read_from_memory);
+    png_set_read_fn(session.png, &session.input, png_memory_read);
 
     StartResult start{};
     if (!start_decode(session, keep_alpha, &start)) throw fail();

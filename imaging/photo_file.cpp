@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "imaging/error.h"
+#include "imaging/png_memory.h"
 #include "imaging/image.h"
 
 namespace ovanta {
@@ -149,28 +150,6 @@ void read_jpeg_header(PhotoFile& photo) {
 // IHDR and the metadata chunks (wherever they lie in the file) followed by an
 // empty IDAT header, so that libpng checks their CRCs and inflates zTXt/iTXt
 // with its own limits without the pixel data being inflated.
-struct PngMetadataReader {
-    const std::uint8_t* data;
-    std::size_t size;
-    std::size_t offset;
-    char message[256];
-};
-
-void png_metadata_error(png_structp png, png_const_charp message) {
-    auto* reader = static_cast<PngMetadataReader*>(png_get_error_ptr(png));
-    std::snprintf(reader->message, sizeof reader->message, "%s", message);
-    png_longjmp(png, 1);
-}
-
-void png_metadata_warning(png_structp, png_const_charp) {}
-
-void png_metadata_read(png_structp png, png_bytep out, png_size_t count) {
-    auto* reader = static_cast<PngMetadataReader*>(png_get_io_ptr(png));
-    if (count > reader->size - reader->offset) png_error(png, "unexpected end of PNG data");
-    std::memcpy(out, reader->data + reader->offset, count);
-    reader->offset += count;
-}
-
 // Holds no object with a destructor: png_error longjmps back here.
 bool run_png_metadata(png_structp png, png_infop info) {
     if (setjmp(png_jmpbuf(png))) return false;
@@ -215,16 +194,18 @@ void read_png_header(PhotoFile& photo) {
     const std::uint8_t empty_idat[8] = {0, 0, 0, 0, 'I', 'D', 'A', 'T'};
     stream.insert(stream.end(), empty_idat, empty_idat + 8);
 
-    PngMetadataReader reader{stream.data(), stream.size(), 0, {0}};
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reader, png_metadata_error,
-                                             png_metadata_warning);
+    PngMemoryInput reader;
+    reader.data = stream.data();
+    reader.size = stream.size();
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reader, png_memory_error,
+                                             png_memory_warning);
     if (png == nullptr) throw Error(path_text(photo.path) + ": cannot start the PNG reader");
     png_infop info = png_create_info_struct(png);
     if (info == nullptr) {
         png_destroy_read_struct(&png, nullptr, nullptr);
         throw Error(path_text(photo.path) + ": cannot start the PNG reader");
     }
-    png_set_read_fn(png, &reader, png_metadata_read);
+    png_set_read_fn(png, &reader, png_memory_read);
     const bool ok = run_png_metadata(png, info);
     if (ok) {
         png_uint_32 exif_size = 0;
