@@ -226,6 +226,7 @@ private:
     void _build_footer(QVBoxLayout* left);
     void _register_notifications();
     void _set_window_icon();
+    void _fit_template_strip();
     // Photos and folders dropped on the window, added as the choosers add them.
     void _add_dropped(const std::vector<std::filesystem::path>& dropped);
 

@@ -57,7 +57,11 @@ void OvantaApp::_add_template_card(const std::string& template_id) {
     if (!thumbnail.isNull()) template_images.push_back(thumbnail);
     card->on_click([this, template_id] { _select_template(template_id); });
     template_cards.emplace_back(template_id, card);
-    if (template_id == selected_template) _select_template(template_id);
+    if (template_id == selected_template) {
+        _select_template(template_id);
+    } else {
+        _fit_template_strip();
+    }
 }
 
 void OvantaApp::_select_template(const std::string& template_id) {
@@ -69,7 +73,16 @@ void OvantaApp::_select_template(const std::string& template_id) {
             card->set_ring(0, NO_RING_COLOR);
         }
     }
+    _fit_template_strip();
     _request_preview();
+}
+
+void OvantaApp::_fit_template_strip() {
+    // The strip takes its new size now rather than at the next layout pass.
+    // A hidden widget hears of its size change only when it is shown, so the
+    // scroll region is brought up to date here as well as on resize events.
+    template_strip->layout()->activate();
+    _update_template_scroll_region();
 }
 
 void OvantaApp::_update_template_scroll_region() {
