@@ -151,6 +151,10 @@ public:
     void choose_output();
     // Shows the trimmed output folder in the file browser, or says why not.
     void open_output_folder();
+    // Photos and folders dropped on the window, in drop order: added as
+    // _add_paths adds them, folders expanded as add_folder expands them (and
+    // proposing their output folder when the text is still empty).
+    void _add_dropped(const std::vector<std::filesystem::path>& dropped);
 
     // ---- Batch generation ----------------------------------------------------
 
@@ -227,8 +231,6 @@ private:
     void _register_notifications();
     void _set_window_icon();
     void _fit_template_strip();
-    // Photos and folders dropped on the window, added as the choosers add them.
-    void _add_dropped(const std::vector<std::filesystem::path>& dropped);
 
     Dialogs& dialogs_;
     AssetLookup find_asset_;
