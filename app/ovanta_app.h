@@ -129,6 +129,8 @@ public:
     // reported on stderr and the draining goes on. Then re-arms itself 80 ms
     // after this run ends.
     void _handle_events();
+    // Whether the pump's next run is scheduled.
+    bool event_pump_armed() const { return pump_timer_.isActive(); }
 
     // ---- Photo list and output folder ----------------------------------------
 
