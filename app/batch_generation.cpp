@@ -1,13 +1,14 @@
 // Batch generation: the start on the window thread, the coordinator on its own
 // thread, and the two messages it sends back.
 
+#include "app/ovanta_app.h"
+
 #include <exception>
 
 #include <QProgressBar>
 #include <QPushButton>
 
 #include "app/batch_threads.h"
-#include "app/ovanta_app.h"
 #include "app/paths.h"
 #include "imaging/strings.h"
 

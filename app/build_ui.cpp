@@ -1,30 +1,32 @@
 // The window's layout: one builder per panel, each creating its controls and
 // wiring them in the same place.
 //
-//  +- main panel (margin 18) ---------------------------------------------------+
-//  | Ovanta                                                    (heading, bold 18) |
-//  | 保留原图比例 · 自动读取 EXIF · 批量生成白边照片               (subtitle, grey) |
-//  | +- left column, always 440 wide ----+ +- preview column (18 on the left) --+ |
-//  | | [添加照片] [添加文件夹] [清空列表]     | | 预览                               | |
-//  | | +- file_list ------------------+^ | | +- preview_label (#303030) -------+ | |
-//  | | | /photos/a.jpg                || | | |                                 | | |
-//  | | | /photos/b.jpg                || | | |   在左侧选择一张照片以查看预览     | | |
-//  | | +------------------------------+v | | |                                 | | |
-//  | | 选择模板                            | | |                                 | | |
-//  | | +- template_canvas (130 high) ---+ | | |                                 | | |
-//  | | | [card] [card] [card] [card] ...| | | +---------------------------------+ | |
-//  | | +--------------------------------+ | | 色彩：[■][#000000] x5   [恢复…][预览取色]| |
-//  | | <=========== scroll bar =========> | +------------------------------------+ |
-//  | | 显示内容：[x]显示 Logo [x]显示 EXIF 信息 [x]颜色采样                            |
-//  | | 输出目录：[_______________] [选择…] [打开文件夹]                                 |
-//  | | [======== progress ========]  [生成边框照片]                                    |
-//  | | status line                         |                                        |
-//  | +------------------------------------+                                        |
-//  +------------------------------------------------------------------------------+
+//  +- main panel, margin 18 --------------------------------------------------+
+//  | Ovanta                                              heading, bold 18 pt   |
+//  | 保留原图比例 · 自动读取 EXIF · 批量生成白边照片         subtitle, #555555     |
+//  | +- left column, always 440 wide -+ +- preview column, 18 on the left ---+ |
+//  | | [添加照片] [添加文件夹] [清空列表] | | 预览                                | |
+//  | | +- file_list ----------------+ | | +- preview_label, #303030 -------+ | |
+//  | | | /photos/a.jpg             ^| | | |                                | | |
+//  | | | /photos/b.jpg             v| | | |  在左侧选择一张照片以查看预览    | | |
+//  | | +----------------------------+ | | |                                | | |
+//  | | 选择模板                        | | +--------------------------------+ | |
+//  | | +- template_canvas, 130 -----+ | | palette_editor:                    | |
+//  | | | [card] [card] [card] ...   | | | 色彩：[#][#000000] x5 [恢复…][预览取色] | |
+//  | | +----------------------------+ | +------------------------------------+ |
+//  | | <======== scroll bar ========> |                                        |
+//  | | 显示内容：[x]Logo [x]EXIF [x]颜色 |                                        |
+//  | | 输出目录：[__________][选择…][打开] |                                      |
+//  | | [==== progress ====] [生成边框照片] |                                      |
+//  | | status line                     |                                        |
+//  | +---------------------------------+                                        |
+//  +---------------------------------------------------------------------------+
 //
 // Build order matters: the preview column comes before the left column's
 // content, and the photo list before the template cards, because adding the
 // chosen template's card asks for a preview, which reads the list.
+
+#include "app/ovanta_app.h"
 
 #include <QCheckBox>
 #include <QFont>
@@ -40,7 +42,6 @@
 #include <QVBoxLayout>
 
 #include "app/event_hook.h"
-#include "app/ovanta_app.h"
 #include "app/template_card.h"
 #include "framing/frame_template.h"
 

@@ -1,12 +1,13 @@
 // The photo list and the output folder: adding, clearing, choosing and opening.
 
+#include "app/ovanta_app.h"
+
 #include <system_error>
 
 #include <QLabel>
 #include <QListWidget>
 #include <QSignalBlocker>
 
-#include "app/ovanta_app.h"
 #include "app/paths.h"
 #include "framing/photo_list.h"
 #include "imaging/strings.h"

@@ -1,9 +1,10 @@
 // The template picker: six cards in a horizontally scrolled strip.
 
+#include "app/ovanta_app.h"
+
 #include <QHBoxLayout>
 #include <QImage>
 
-#include "app/ovanta_app.h"
 #include "app/template_card.h"
 #include "imaging/decode.h"
 #include "imaging/photo_file.h"

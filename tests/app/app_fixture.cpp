@@ -37,8 +37,9 @@ QStringList ScriptedDialogs::open_files(QWidget*, const QString& title,
 std::optional<QString> ScriptedDialogs::choose_folder(QWidget*, const QString& title) {
     folder_chooser_titles.push_back(title);
     if (folder_answers.empty()) return std::nullopt;
-    std::optional<QString> answer = folder_answers.front();
+    const QString answer = folder_answers.front();
     folder_answers.pop_front();
+    if (answer.isEmpty()) return std::nullopt;
     return answer;
 }
 

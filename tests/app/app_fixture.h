@@ -47,9 +47,10 @@ public:
     std::optional<QString> choose_folder(QWidget*, const QString& title) override;
     std::optional<QString> open_folder(const std::filesystem::path& folder) override;
 
-    // Answers, used in order; with none left a chooser is cancelled.
+    // Answers, used in order; with none left (or an empty folder text) a
+    // chooser is cancelled.
     std::deque<QStringList> file_answers;
-    std::deque<std::optional<QString>> folder_answers;
+    std::deque<QString> folder_answers;
     std::optional<QString> open_folder_failure;
 
     std::vector<ShownBox> boxes;

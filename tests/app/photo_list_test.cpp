@@ -160,7 +160,8 @@ TEST_F(PhotoListTest, ClearingForgetsPhotosAndPreviewButKeepsChoices) {
     app->exif_captions[app->files[0]] = "50mm f/2";
     app->preview_status_var.set("正在生成预览…");
     app->preview_token = 7;
-    app->pending_preview = PreviewRequest{7, app->files[0]};
+    app->pending_preview.emplace();
+    app->pending_preview->token = 7;
     app->color_pick_mode = true;
     app->color_pick_source = app->files[0];
     app->_select_template("sample3");
