@@ -102,6 +102,16 @@ TEST_F(LayoutTest, BoundControlsFollowTheirValuesBothWays) {
     EXPECT_EQ(writes, 3) << "the user's click is one write";
 }
 
+TEST_F(LayoutTest, WindowIconFromTheAssetsWhenReadable) {
+    // A file Qt refuses leaves the default icon, and the window still opens.
+    write_bytes(assets_ / "app_icon.ico", {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'c', 'o'});
+    EXPECT_TRUE(make_app()->windowIcon().availableSizes().isEmpty()) << "refused icon";
+    std::filesystem::copy_file(std::filesystem::path(OVANTA_SOURCE_DIR) / "assets" / "app_icon.ico",
+                               assets_ / "app_icon.ico",
+                               std::filesystem::copy_options::overwrite_existing);
+    EXPECT_FALSE(make_app()->windowIcon().availableSizes().isEmpty()) << "shipped icon";
+}
+
 struct CardCase {
     const char* name;
     std::map<std::string, QSize> thumbnails;  // template id -> thumbnail file size
