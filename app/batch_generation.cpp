@@ -1,0 +1,92 @@
+// Batch generation: the start on the window thread, the coordinator on its own
+// thread, and the two messages it sends back.
+
+#include "app/ovanta_app.h"
+
+#include <exception>
+
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "app/batch_threads.h"
+#include "app/paths.h"
+#include "imaging/strings.h"
+
+namespace ovanta {
+namespace {
+
+// Photos are rendered at full size; two at once keep both cores busy without
+// holding more than two full canvases in memory.
+constexpr int MAX_BATCH_WORKERS = 2;
+
+}  // namespace
+
+void OvantaApp::generate() {
+    if (files.empty()) {
+        dialogs_.information(this, APP_TITLE, text::NO_PHOTOS);
+        return;
+    }
+    const std::string output_text = trimmed(output_var.get());
+    if (output_text.empty()) {
+        dialogs_.information(this, APP_TITLE, text::NO_OUTPUT);
+        return;
+    }
+    generate_button->setEnabled(false);
+    const int total = static_cast<int>(files.size());
+    progress->setRange(0, total);
+    progress->setValue(0);
+    status_var.set(progress_status(0, total));
+
+    // Everything the batch reads, copied now: later edits of the list, the
+    // folder text, the template, the options or the palettes cannot reach it.
+    BatchSnapshot batch;
+    batch.files = files;
+    batch.output_dir = utf8_path(output_text);
+    batch.template_id = selected_template;
+    batch.show_logo = show_logo_var.get();
+    batch.show_exif = show_exif_var.get();
+    batch.show_colors = show_colors_var.get();
+    batch.palette_overrides = photo_palettes;
+    start_batch_thread([batch = std::move(batch), events = events] { _run_batch(batch, events); });
+}
+
+void OvantaApp::_run_batch(const BatchSnapshot& batch, std::shared_ptr<EventQueue> events) {
+    const int photo_count = static_cast<int>(batch.files.size());
+    const std::string folder = path_utf8(batch.output_dir);
+    BatchCallbacks callbacks;
+    callbacks.on_progress = [&](int current, int total) {
+        events->post({"progress", ProgressPayload{current, total}});
+    };
+    callbacks.on_done = [&](const std::vector<std::string>& failed) {
+        events->post({"done", DonePayload{failed, photo_count, folder}});
+    };
+    try {
+        run_batch(batch, MAX_BATCH_WORKERS, callbacks);
+    } catch (const std::exception& error) {
+        // Only fixing the destinations can fail before any photo is framed;
+        // then every photo failed, and the window must still hear "done".
+        std::vector<std::string> failed;
+        for (const std::filesystem::path& photo : batch.files)
+            failed.push_back(path_utf8(photo.filename()) + ": " + error.what());
+        events->post({"done", DonePayload{failed, photo_count, folder}});
+    }
+}
+
+void OvantaApp::_on_batch_progress(const ProgressPayload& progress_event) {
+    progress->setValue(progress_event.current);
+    status_var.set(progress_status(progress_event.current, progress_event.total));
+}
+
+void OvantaApp::_on_batch_done(const DonePayload& done) {
+    generate_button->setEnabled(true);
+    const int failures = static_cast<int>(done.failed.size());
+    const int success = done.photo_count - failures;
+    status_var.set(done_status(success, failures));
+    if (failures > 0) {
+        dialogs_.warning(this, APP_TITLE, failures_box_text(done.failed));
+    } else {
+        dialogs_.information(this, APP_TITLE, success_box_text(success, done.output_folder));
+    }
+}
+
+}  // namespace ovanta

@@ -1,0 +1,157 @@
+#include "app/ovanta_app.h"
+
+#include <exception>
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QIcon>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QShortcut>
+#include <QUrl>
+
+#include "app/batch_threads.h"
+#include "app/paths.h"
+#include "framing/assets.h"
+#include "framing/photo_list.h"
+
+namespace ovanta {
+namespace {
+
+// The pump's period: fast enough that progress looks live, slow enough that a
+// batch posting per photo costs the window nothing.
+constexpr int PUMP_INTERVAL_MS = 80;
+
+}  // namespace
+
+AssetLookup OvantaApp::default_asset_lookup() {
+    return [](std::string_view filename) { return find_asset(filename); };
+}
+
+OvantaApp::OvantaApp(Dialogs& dialogs, AssetLookup find_asset)
+    : dialogs_(dialogs), find_asset_(std::move(find_asset)) {
+    setWindowTitle(APP_TITLE);
+    _set_window_icon();
+    setMinimumSize(1120, 700);
+    resize(1200, 780);
+    _build_ui();
+    // Registered after the build, so that building triggers none of them.
+    _register_notifications();
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &OvantaApp::_cancel_color_pick);
+    setAcceptDrops(true);
+    pump_timer_.setSingleShot(true);
+    connect(&pump_timer_, &QTimer::timeout, this, &OvantaApp::_handle_events);
+    pump_timer_.start(PUMP_INTERVAL_MS);
+}
+
+OvantaApp::~OvantaApp() {
+    pump_timer_.stop();
+    // The controls' bindings refer to the observable fields, which are
+    // destroyed before QMainWindow deletes its children; delete the controls
+    // first so that no late signal (a focus change while closing) reaches a
+    // destroyed value.
+    delete takeCentralWidget();
+}
+
+void OvantaApp::_set_window_icon() {
+    const std::optional<std::filesystem::path> icon_file = find_asset_("app_icon.ico");
+    if (!icon_file) return;
+    const QIcon icon(path_qstring(*icon_file));
+    // A file Qt cannot read leaves the default icon.
+    if (icon.isNull() || icon.availableSizes().isEmpty()) return;
+    QApplication::setWindowIcon(icon);
+    setWindowIcon(icon);
+}
+
+void OvantaApp::_register_notifications() {
+    show_logo_var.observe([this] { _request_preview(); });
+    show_exif_var.observe([this] { _request_preview(); });
+    show_colors_var.observe([this] { _request_preview(); });
+    show_colors_var.observe([this] { _toggle_palette_editor(); });
+    for (int i = 0; i < static_cast<int>(palette_vars.size()); ++i)
+        palette_vars[i].observe([this, i] { _on_palette_value_changed(i); });
+}
+
+void OvantaApp::_cancel_color_pick() {
+    color_pick_mode = false;
+    color_pick_source.reset();
+    preview_label->unsetCursor();
+    pick_color_button->setText(text::PICK_COLOR);
+}
+
+void OvantaApp::_handle_events() {
+    const UiEventHandlers handlers{
+        [this](ProgressPayload& payload) { _on_batch_progress(payload); },
+        [this](PreviewPayload& payload) { _on_preview_event(payload); },
+        [this](DonePayload& payload) { _on_batch_done(payload); },
+    };
+    while (std::optional<UiEvent> event = events->try_take()) {
+        // One bad message must not stop the pump: a later "done" is what
+        // gives the user the generate button back.
+        try {
+            dispatch_ui_event(*event, preview_token, handlers);
+        } catch (const std::exception& error) {
+            qWarning("Ovanta: a \"%s\" message could not be handled: %s", event->kind.c_str(),
+                     error.what());
+        } catch (...) {
+            qWarning("Ovanta: a \"%s\" message could not be handled", event->kind.c_str());
+        }
+    }
+    pump_timer_.start(PUMP_INTERVAL_MS);
+}
+
+void OvantaApp::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void OvantaApp::dropEvent(QDropEvent* event) {
+    std::vector<std::filesystem::path> dropped;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile()) dropped.push_back(qstring_path(url.toLocalFile()));
+    }
+    if (dropped.empty()) return;
+    event->acceptProposedAction();
+    _add_dropped(dropped);
+}
+
+void OvantaApp::_add_dropped(const std::vector<std::filesystem::path>& dropped) {
+    _add_paths(dropped_photo_candidates(dropped));
+    // As with the folder chooser: a dropped folder proposes its output folder
+    // even when it held no new photo.
+    if (!output_var.get().empty()) return;
+    for (const std::filesystem::path& path : dropped) {
+        std::error_code error;
+        if (std::filesystem::is_directory(path, error)) {
+            output_var.set(path_utf8(default_output_folder(normalised_photo_path(path))));
+            return;
+        }
+    }
+}
+
+TemplateCard* OvantaApp::template_card(std::string_view template_id) const {
+    for (const auto& [id, card] : template_cards) {
+        if (id == template_id) return card;
+    }
+    return nullptr;
+}
+
+int run_ovanta(int argc, char** argv) {
+    QApplication application(argc, argv);
+    int status = 0;
+    {
+        QtDialogs dialogs;
+        OvantaApp window(dialogs);
+        window.show();
+        status = QApplication::exec();
+    }
+    // The window is gone; photos of a batch still running are written before
+    // the process ends.
+    join_batch_threads();
+    return status;
+}
+
+}  // namespace ovanta

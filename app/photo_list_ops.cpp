@@ -1,0 +1,112 @@
+// The photo list and the output folder: adding, clearing, choosing and opening.
+
+#include "app/ovanta_app.h"
+
+#include <system_error>
+
+#include <QLabel>
+#include <QListWidget>
+#include <QSignalBlocker>
+
+#include "app/paths.h"
+#include "framing/photo_list.h"
+#include "imaging/strings.h"
+
+namespace ovanta {
+
+void OvantaApp::_add_paths(const std::vector<std::filesystem::path>& paths) {
+    const std::vector<std::filesystem::path> added = new_photos(files, paths);
+    const int first_new = static_cast<int>(files.size());
+    for (const std::filesystem::path& photo : added) {
+        files.push_back(photo);
+        file_list->addItem(path_qstring(photo));
+    }
+    if (!added.empty() && output_var.get().empty()) {
+        output_var.set(path_utf8(default_output_folder(added.front().parent_path())));
+    }
+    if (!added.empty() && file_list->selectedItems().isEmpty()) {
+        {
+            // A selection made here is not the user's: it notifies nothing,
+            // and the preview is asked for below instead.
+            const QSignalBlocker quiet(file_list);
+            file_list->setCurrentRow(first_new, QItemSelectionModel::ClearAndSelect);
+        }
+        file_list->scrollToItem(file_list->item(first_new));
+        QTimer::singleShot(0, this, [this] { _request_preview(); });
+    }
+    status_var.set(added_status(static_cast<int>(files.size())));
+}
+
+void OvantaApp::add_files() {
+    const QStringList chosen =
+        dialogs_.open_files(this, text::CHOOSE_PHOTOS_TITLE,
+                            {{text::IMAGE_FILTER_NAME, text::IMAGE_FILTER_PATTERNS},
+                             {text::ALL_FILTER_NAME, text::ALL_FILTER_PATTERNS}});
+    std::vector<std::filesystem::path> paths;
+    for (const QString& file : chosen) paths.push_back(qstring_path(file));
+    _add_paths(paths);
+}
+
+void OvantaApp::add_folder() {
+    const std::optional<QString> chosen = dialogs_.choose_folder(this, text::CHOOSE_PHOTO_FOLDER_TITLE);
+    if (!chosen) return;
+    const std::filesystem::path folder = qstring_path(*chosen);
+    std::vector<std::filesystem::path> listed;
+    try {
+        listed = folder_files(folder);
+    } catch (const std::exception&) {
+        return;  // an unreadable folder adds nothing and says nothing
+    }
+    _add_paths(listed);
+    if (output_var.get().empty()) {
+        output_var.set(path_utf8(default_output_folder(normalised_photo_path(folder))));
+    }
+}
+
+void OvantaApp::clear_files() {
+    files.clear();
+    photo_palettes.clear();
+    exif_captions.clear();
+    {
+        const QSignalBlocker quiet(file_list);
+        file_list->clear();
+    }
+    // A render under way now carries an old token and is dropped on arrival.
+    ++preview_token;
+    {
+        std::lock_guard lock(preview_lock);
+        pending_preview.reset();
+    }
+    preview_result.reset();
+    preview_photo.reset();
+    preview_photo_rect.reset();
+    preview_display_rect.reset();
+    _cancel_color_pick();
+    preview_label->clear();
+    preview_status_var.set(text::PREVIEW_EMPTY);
+    status_var.set(text::LIST_CLEARED);
+}
+
+void OvantaApp::choose_output() {
+    const std::optional<QString> chosen = dialogs_.choose_folder(this, text::CHOOSE_OUTPUT_TITLE);
+    if (chosen) output_var.set(chosen->toStdString());
+}
+
+void OvantaApp::open_output_folder() {
+    const std::string folder_text = trimmed(output_var.get());
+    if (folder_text.empty()) {
+        dialogs_.information(this, APP_TITLE, text::OUTPUT_NOT_CHOSEN);
+        return;
+    }
+    const std::filesystem::path folder = utf8_path(folder_text);
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) {
+        dialogs_.information(this, APP_TITLE, text::OUTPUT_MISSING);
+        return;
+    }
+    if (const std::optional<QString> failure = dialogs_.open_folder(folder)) {
+        dialogs_.error(this, APP_TITLE, open_folder_failed(*failure));
+    }
+}
+
+}  // namespace ovanta

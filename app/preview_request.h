@@ -1,0 +1,29 @@
+#ifndef OVANTA_APP_PREVIEW_REQUEST_H_
+#define OVANTA_APP_PREVIEW_REQUEST_H_
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "color/rgb.h"
+
+namespace ovanta {
+
+// The inputs of one preview render, built complete on the window thread and
+// handed to the preview worker, which owns it from then on (its palette and
+// caption are copies, so later edits cannot reach a render under way).
+struct PreviewRequest {
+    std::int64_t token = 0;  // preview_token just after it was advanced for this request
+    std::filesystem::path source;
+    std::string template_id;
+    bool show_logo = true;
+    bool show_exif = true;
+    bool show_colors = true;
+    std::optional<Palette> palette_override;       // absent: none remembered, or empty
+    std::optional<std::string> caption_override;  // absent: none remembered
+};
+
+}  // namespace ovanta
+
+#endif  // OVANTA_APP_PREVIEW_REQUEST_H_

@@ -1,0 +1,92 @@
+#ifndef OVANTA_APP_UI_EVENT_H_
+#define OVANTA_APP_UI_EVENT_H_
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "color/rgb.h"
+#include "imaging/image.h"
+
+namespace ovanta {
+
+// A rectangle in fractional pixels: left, top, width, height.
+struct RectF {
+    double left = 0, top = 0, width = 0, height = 0;
+    friend bool operator==(const RectF&, const RectF&) = default;
+};
+
+// "progress": one more photo of the batch finished (failed ones included).
+struct ProgressPayload {
+    int current = 0;  // photos finished so far, from 1
+    int total = 0;    // photos in the batch
+};
+
+// "preview": one rendered preview request. A success has result, photo_rect,
+// colors and caption and no error; a failure has only error.
+struct PreviewPayload {
+    std::int64_t token = 0;  // the preview_token the request was made with
+    std::filesystem::path source;
+    std::optional<Image> result;  // the framed preview, at most 1400 x 1400
+    std::optional<std::string> error;
+    std::optional<RectF> photo_rect;  // the photo inside result, in its pixels
+    std::optional<Palette> colors;    // empty when colours were off
+    std::optional<std::string> caption;
+};
+
+// "done": the batch is over. The batch's own photo count and output folder
+// travel with it, so that the summary names the batch that ran even when the
+// list or the output text changed meanwhile.
+struct DonePayload {
+    std::vector<std::string> failed;  // "{name}: {error}" in the order photos finished
+    int photo_count = 0;
+    std::string output_folder;  // the trimmed output text the batch started with
+};
+
+using UiPayload = std::variant<std::monostate, ProgressPayload, PreviewPayload, DonePayload>;
+
+// The one message background threads send to the window. Move-only, since a
+// preview carries its image.
+struct UiEvent {
+    std::string kind;  // "progress", "preview" or "done"; others are skipped
+    UiPayload payload;
+};
+
+// Unbounded first-in first-out queue of UiEvents: any number of posting
+// threads, one taker (the window's pump). Posting never blocks beyond the
+// short lock, and taking never waits. Thread-safe.
+class EventQueue {
+public:
+    void post(UiEvent event);
+    // The oldest event, or nullopt at once when the queue is empty.
+    std::optional<UiEvent> try_take();
+
+private:
+    std::mutex mutex_;
+    std::deque<UiEvent> events_;  // guarded by mutex_
+};
+
+// What the pump does with each kind. Each handler receives its kind's payload.
+struct UiEventHandlers {
+    std::function<void(ProgressPayload&)> on_progress;
+    std::function<void(PreviewPayload&)> on_preview;
+    std::function<void(DonePayload&)> on_done;
+};
+
+// Routes one event: "progress" and "done" to their handlers; "preview" to
+// on_preview only when its token equals current_preview_token (an older one is
+// stale); every other kind nowhere. Returns whether a handler ran. A payload
+// that does not match its kind throws std::bad_variant_access, as does anything
+// the handler throws; the pump reports that and goes on.
+bool dispatch_ui_event(UiEvent& event, std::int64_t current_preview_token,
+                       const UiEventHandlers& handlers);
+
+}  // namespace ovanta
+
+#endif  // OVANTA_APP_UI_EVENT_H_
