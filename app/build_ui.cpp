@@ -42,6 +42,7 @@
 #include <QVBoxLayout>
 
 #include "app/event_hook.h"
+#include "app/palette_swatch.h"
 #include "app/template_card.h"
 #include "framing/frame_template.h"
 
@@ -176,8 +177,8 @@ void OvantaApp::_build_palette_editor(QWidget* row) {
     for (int i = 0; i < static_cast<int>(palette_vars.size()); ++i) {
         auto* swatch = new QLabel(row);
         swatch->setObjectName(QStringLiteral("swatch_%1").arg(i));
-        swatch->setStyleSheet(
-            QStringLiteral("QLabel { background: #000000; border: 1px solid #000000; }"));
+        set_swatch_ring(swatch, QStringLiteral("#000000"), 1);
+        set_swatch_background(swatch, QStringLiteral("#000000"));
         swatch->setFixedWidth(char_width(swatch, 2) + 2);
         swatch->setMinimumHeight(swatch->sizeHint().height() + 6);
         on_left_click(swatch, [this, i](QEvent*) { _select_palette_slot(i); });

@@ -20,12 +20,14 @@
 
 #include "app/dialogs.h"
 #include "app/observable.h"
-#include "app/preview_request.h"
 #include "app/texts.h"
 #include "app/ui_event.h"
 #include "color/rgb.h"
 #include "framing/batch.h"
 #include "imaging/image.h"
+#include "preview/preview_geometry.h"
+#include "preview/preview_request.h"
+#include "preview/preview_worker.h"
 
 class QBoxLayout;
 class QLabel;
@@ -42,13 +44,6 @@ class TemplateCard;
 // Finds a replaceable image such as "app_icon.ico" or
 // "templates/classic_preview.png": the first existing candidate, or nullopt.
 using AssetLookup = std::function<std::optional<std::filesystem::path>(std::string_view)>;
-
-// Where an image is shown inside the preview area: fractional left and top,
-// whole-pixel width and height.
-struct DisplayRect {
-    double left = 0, top = 0;
-    int width = 0, height = 0;
-};
 
 // The main window and the whole state of the application. One exists for the
 // life of the process. Everything here runs on the window thread (the main
@@ -103,9 +98,13 @@ public:
     std::optional<std::filesystem::path> color_pick_source;  // window thread
     std::int64_t preview_token = 0;                      // window thread only, never the worker
     QTimer* preview_resize_job = nullptr;                // window thread
-    std::mutex preview_lock;                             // guards the next two only
-    std::optional<PreviewRequest> pending_preview;       // guarded by preview_lock
-    bool preview_worker_active = false;                  // guarded by preview_lock
+    // The one preview worker: preview_lock with the two fields it guards,
+    // pending_preview and preview_worker_active, which the worker thread also
+    // uses. Shared with that thread, so it outlives the window when a render
+    // is still running at exit. Tests may replace it with one whose render
+    // is their own.
+    std::shared_ptr<PreviewWorker> preview_worker = PreviewWorker::create(
+        [events = events](PreviewRequest& request) { _render_preview(request, *events); });
 
     // ---- Controls other operations address, made by _build_ui ----------------
 
@@ -188,33 +187,64 @@ public:
     TemplateCard* template_card(std::string_view template_id) const;
 
     // ---- Preview and palette editing -----------------------------------------
-    // The controls of the preview column are built and wired to these now; the
-    // preview pipeline fills them in. Until then each does nothing, so the
-    // preview area keeps its text and the palette row is inert.
 
-    // Would render the selected photo with the current choices in the background.
+    // Asks for a preview of the selected photo with the current template,
+    // options, remembered palette and caption; nothing at all without a
+    // selection. Leaves pick mode when the photo is not the one picked on,
+    // advances preview_token, shows the remembered palette (or blanks the
+    // slots) while colours are on, empties the preview area and hands the
+    // request to preview_worker. Never waits for a render.
     void _request_preview();
-    // Would show a current "preview" event's image or error (tokens checked by the pump).
+    // The preview worker's render step: renders `request` (render_preview)
+    // and posts the outcome as a "preview" event. Preview worker thread; reads
+    // nothing of the window.
+    static void _render_preview(const PreviewRequest& request, EventQueue& events);
+    // A current "preview" event (the pump drops stale ones): shows the error
+    // text, or remembers the caption and (with colours on) the palette, holds
+    // the image and shows it.
     void _on_preview_event(PreviewPayload& preview);
-    // Would re-display the held preview 100 ms after the area's last size change.
+    // With a preview held: re-displays it 100 ms after the area's last size
+    // change (preview_resize_job).
     void _on_preview_resize();
-    // Would fit the held preview into the area and show it.
+    // Fits the held preview into the area (24 pixels kept free) and shows it
+    // centred; nothing when the area leaves no room.
     void _display_preview();
-    // Would fill the five slots from `colors`, or blank them.
+    // Fills the five slots from `colors` (any length: padded with its last
+    // entry, or black); the writes do not count as typing.
     void _set_palette_colors(const Palette& colors);
+    // Blanks the slots (grey, empty texts) and forgets the selected slot.
     void _clear_palette_colors();
-    // Would show or hide the palette row with the colour option.
+    // Shows the palette row while colours are on; hiding it leaves pick mode.
     void _toggle_palette_editor();
-    // Would select, save, live-check and apply one slot's colour.
+    // Selects slot `index` (0-4) and rings it, the others in light grey.
     void _select_palette_slot(int index);
+    // Replaces slot `index` with `color`, remembering the palette for the
+    // selected photo (if any). Asks for no preview. Nothing while blank.
     void _save_palette_color(int index, Rgb color);
+    // Live typing: a complete code of a new colour is saved and previewed;
+    // anything else is left as typed.
     void _on_palette_value_changed(int index);
+    // Return or focus out: a wrong code is replaced by the slot's colour with
+    // a status message; a new colour is saved and previewed.
     void _apply_palette_entry(int index);
-    // Would bring back the selected photo's automatic palette.
+    // The photo's automatic palette at full resolution (sample_palette).
+    // Throws Error naming the file.
+    static Palette _sample_palette(const std::filesystem::path& source);
+    // Brings back the selected photo's automatic palette (analysed here on the
+    // window thread), or says why not in a box.
     void restore_default_palette();
-    // Would enter or leave colour-pick mode, and pick at a click on the preview.
+    // Enters pick mode when a preview is shown and a slot selected (else says
+    // which is missing), or leaves it.
     void toggle_color_pick();
+    // In pick mode, a click at `position` of the preview area on the photo
+    // gives the selected slot the photo's colour there (full resolution, 3x3
+    // median) and leaves pick mode. A click elsewhere, or a photo that cannot
+    // be read, is reported in the status line and pick mode stays.
     void _pick_color_from_preview(QPoint position);
+    // The colour of the upright full-resolution photo at a relative position
+    // (sample_source_color). Throws Error naming the file.
+    static Rgb _sample_source_color(const std::filesystem::path& source, double x_ratio,
+                                    double y_ratio);
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -232,6 +262,9 @@ private:
     void _build_footer(QVBoxLayout* left);
     void _register_notifications();
     void _set_window_icon();
+    // The first selected row of file_list, when it names an entry of files.
+    std::optional<std::size_t> _selected_row() const;
+    void _forget_shown_preview();
     void _fit_template_strip();
 
     Dialogs& dialogs_;

@@ -73,10 +73,7 @@ void OvantaApp::clear_files() {
     }
     // A render under way now carries an old token and is dropped on arrival.
     ++preview_token;
-    {
-        std::lock_guard lock(preview_lock);
-        pending_preview.reset();
-    }
+    preview_worker->drop_pending();
     preview_result.reset();
     preview_photo.reset();
     preview_photo_rect.reset();

@@ -43,4 +43,14 @@ QString success_box_text(int success, const std::string& folder) {
         .arg(QString::fromStdString(folder));
 }
 
+std::string preview_failed(const std::string& error) { return "无法生成预览：" + error; }
+
+QString restore_failed(const std::string& error) {
+    return QStringLiteral("无法恢复默认色彩采样：\n") + QString::fromStdString(error);
+}
+
+std::string picked_status(const std::string& color_code) { return "已从预览取色：" + color_code; }
+
+std::string pick_failed(const std::string& error) { return "无法取色：" + error; }
+
 }  // namespace ovanta

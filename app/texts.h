@@ -55,6 +55,18 @@ inline const QString OUTPUT_MISSING = QStringLiteral("输出目录尚不存在�
 inline const QString NO_PHOTOS = QStringLiteral("请先添加至少一张 JPG 或 PNG 照片。");
 inline const QString NO_OUTPUT = QStringLiteral("请选择输出目录。");
 
+// Preview, palette editor and colour picking.
+inline const std::string PREVIEW_RENDERING = "正在生成预览…";
+inline const std::string COLOR_FORMAT_KEPT = "颜色格式应为 #RRGGBB，已保留原颜色。";
+inline const QString SELECT_PHOTO_FIRST = QStringLiteral("请先在列表中选择一张照片。");
+inline const std::string PALETTE_RESTORED = "已根据当前预览照片恢复默认色彩采样。";
+inline const QString CANCEL_PICK = QStringLiteral("取消取色");
+inline const std::string PICK_CANCELLED = "已取消预览取色。";
+inline const std::string PICK_NEEDS_PREVIEW = "请先选择照片并等待预览完成。";
+inline const std::string PICK_NEEDS_SLOT = "请先点击一个色块或 HEX 输入框，选择要替换的颜色。";
+inline const std::string PICK_ACTIVE = "取色中：请点击预览中的照片区域，Esc 可取消。";
+inline const std::string PICK_OUTSIDE_PHOTO = "请点击预览中的照片区域，不可从边框或文字取色。";
+
 }  // namespace text
 
 // "已添加 {count} 张照片。": the list's whole count, not the number just added.
@@ -70,6 +82,15 @@ std::string done_status(int success, int failures);
 QString failures_box_text(const std::vector<std::string>& failed);
 // "已生成 {success} 张照片。\n输出目录：\n{folder}".
 QString success_box_text(int success, const std::string& folder);
+
+// "无法生成预览：{error}".
+std::string preview_failed(const std::string& error);
+// "无法恢复默认色彩采样：\n{error}".
+QString restore_failed(const std::string& error);
+// "已从预览取色：#RRGGBB".
+std::string picked_status(const std::string& color_code);
+// "无法取色：{error}"; the error names the photo.
+std::string pick_failed(const std::string& error);
 
 }  // namespace ovanta
 

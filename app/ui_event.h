@@ -13,31 +13,14 @@
 
 #include "color/rgb.h"
 #include "imaging/image.h"
+#include "preview/preview_render.h"  // PreviewPayload, RectF
 
 namespace ovanta {
-
-// A rectangle in fractional pixels: left, top, width, height.
-struct RectF {
-    double left = 0, top = 0, width = 0, height = 0;
-    friend bool operator==(const RectF&, const RectF&) = default;
-};
 
 // "progress": one more photo of the batch finished (failed ones included).
 struct ProgressPayload {
     int current = 0;  // photos finished so far, from 1
     int total = 0;    // photos in the batch
-};
-
-// "preview": one rendered preview request. A success has result, photo_rect,
-// colors and caption and no error; a failure has only error.
-struct PreviewPayload {
-    std::int64_t token = 0;  // the preview_token the request was made with
-    std::filesystem::path source;
-    std::optional<Image> result;  // the framed preview, at most 1400 x 1400
-    std::optional<std::string> error;
-    std::optional<RectF> photo_rect;  // the photo inside result, in its pixels
-    std::optional<Palette> colors;    // empty when colours were off
-    std::optional<std::string> caption;
 };
 
 // "done": the batch is over. The batch's own photo count and output folder

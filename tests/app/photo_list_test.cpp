@@ -160,12 +160,11 @@ TEST_F(PhotoListTest, ClearingForgetsPhotosAndPreviewButKeepsChoices) {
     app->exif_captions[app->files[0]] = "50mm f/2";
     app->preview_status_var.set("正在生成预览…");
     app->preview_token = 7;
-    app->pending_preview.emplace();
-    app->pending_preview->token = 7;
     app->color_pick_mode = true;
     app->color_pick_source = app->files[0];
     app->_select_template("sample3");
     app->output_var.set("keep me");
+    const std::int64_t token_before = app->preview_token;
 
     app->clear_files();
 
@@ -173,8 +172,8 @@ TEST_F(PhotoListTest, ClearingForgetsPhotosAndPreviewButKeepsChoices) {
     EXPECT_EQ(app->file_list->count(), 0);
     EXPECT_TRUE(app->photo_palettes.empty());
     EXPECT_TRUE(app->exif_captions.empty());
-    EXPECT_EQ(app->preview_token, 8) << "a render under way becomes stale";
-    EXPECT_FALSE(app->pending_preview);
+    EXPECT_EQ(app->preview_token, token_before + 1) << "a render under way becomes stale";
+    EXPECT_FALSE(app->preview_worker->pending_token());
     EXPECT_FALSE(app->color_pick_mode);
     EXPECT_FALSE(app->color_pick_source);
     EXPECT_EQ(app->pick_color_button->text(), QStringLiteral("预览取色"));

@@ -1,5 +1,5 @@
-#ifndef OVANTA_APP_PREVIEW_REQUEST_H_
-#define OVANTA_APP_PREVIEW_REQUEST_H_
+#ifndef OVANTA_PREVIEW_PREVIEW_REQUEST_H_
+#define OVANTA_PREVIEW_PREVIEW_REQUEST_H_
 
 #include <cstdint>
 #include <filesystem>
@@ -26,4 +26,4 @@ struct PreviewRequest {
 
 }  // namespace ovanta
 
-#endif  // OVANTA_APP_PREVIEW_REQUEST_H_
+#endif  // OVANTA_PREVIEW_PREVIEW_REQUEST_H_

@@ -1,0 +1,60 @@
+#include "preview/preview_render.h"
+
+#include <exception>
+#include <utility>
+
+#include "framing/render.h"
+#include "imaging/resample.h"
+
+namespace ovanta {
+
+RectF scale_rect(const PixelRect& rect, int from_width, int from_height, int to_width,
+                 int to_height) {
+    const double scale_x = static_cast<double>(to_width) / from_width;
+    const double scale_y = static_cast<double>(to_height) / from_height;
+    return {rect.left * scale_x, rect.top * scale_y, rect.width * scale_x, rect.height * scale_y};
+}
+
+PreviewPayload render_preview(const PreviewRequest& request) {
+    PreviewPayload payload;
+    payload.token = request.token;
+    payload.source = request.source;
+    try {
+        RenderOptions options;
+        options.template_id = request.template_id;
+        options.show_logo = request.show_logo;
+        options.show_exif = request.show_exif;
+        options.show_colors = request.show_colors;
+        options.max_source_edge = PREVIEW_MAX_SOURCE_EDGE;
+        options.palette_override = request.palette_override;
+        options.caption_override = request.caption_override;
+        RenderResult rendered = render_framed_image(request.source, options);
+
+        const int width = rendered.framed_image.width();
+        const int height = rendered.framed_image.height();
+        Image shown = std::move(rendered.framed_image);
+        if (width > PREVIEW_MAX_WIDTH || height > PREVIEW_MAX_HEIGHT) {
+            shown = shrink_to_fit(shown, PREVIEW_MAX_WIDTH, PREVIEW_MAX_HEIGHT);
+        }
+        payload.photo_rect =
+            scale_rect(rendered.photo_rect, width, height, shown.width(), shown.height());
+        payload.result = std::move(shown);
+        payload.colors = std::move(rendered.palette_colors);
+        payload.caption = std::move(rendered.exif_caption);
+    } catch (const std::exception& failure) {
+        payload.result.reset();
+        payload.photo_rect.reset();
+        payload.colors.reset();
+        payload.caption.reset();
+        payload.error = failure.what();
+    } catch (...) {
+        payload.result.reset();
+        payload.photo_rect.reset();
+        payload.colors.reset();
+        payload.caption.reset();
+        payload.error = "unknown failure while rendering the preview";
+    }
+    return payload;
+}
+
+}  // namespace ovanta

@@ -1,0 +1,57 @@
+#ifndef OVANTA_PREVIEW_PREVIEW_RENDER_H_
+#define OVANTA_PREVIEW_PREVIEW_RENDER_H_
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "color/rgb.h"
+#include "framing/layout.h"
+#include "imaging/image.h"
+#include "preview/preview_request.h"
+
+namespace ovanta {
+
+// The long edge to which the photo is reduced before a preview is framed, and
+// the box the framed preview is shrunk into before it reaches the window, so
+// that a re-display on the window thread scales at most that much.
+inline constexpr int PREVIEW_MAX_SOURCE_EDGE = 1200;
+inline constexpr int PREVIEW_MAX_WIDTH = 1400;
+inline constexpr int PREVIEW_MAX_HEIGHT = 1400;
+
+// A rectangle in fractional pixels: left, top, width, height.
+struct RectF {
+    double left = 0, top = 0, width = 0, height = 0;
+    friend bool operator==(const RectF&, const RectF&) = default;
+};
+
+// One rendered preview request, as the "preview" event carries it. A success
+// has result, photo_rect, colors and caption and no error; a failure has only
+// error.
+struct PreviewPayload {
+    std::int64_t token = 0;  // the preview_token the request was made with
+    std::filesystem::path source;
+    std::optional<Image> result;  // the framed preview, at most 1400 x 1400
+    std::optional<std::string> error;
+    std::optional<RectF> photo_rect;  // the photo inside result, in its pixels
+    std::optional<Palette> colors;    // empty when colours were off
+    std::optional<std::string> caption;
+};
+
+// `rect` of an image `from_width` x `from_height` carried into the same image
+// resized to `to_width` x `to_height`: each edge times the axis' factor
+// (new / old), fractional and unrounded; unchanged when the size is.
+RectF scale_rect(const PixelRect& rect, int from_width, int from_height, int to_width,
+                 int to_height);
+
+// The preview of one request: the photo framed with the request's choices at
+// a reduced source size (PREVIEW_MAX_SOURCE_EDGE, its palette and caption as
+// overrides), shrunk to fit PREVIEW_MAX_WIDTH x PREVIEW_MAX_HEIGHT, with the
+// photo's rectangle scaled alike. Never throws: a failure comes back as the
+// payload's error, the failure's own text. Thread-safe (any worker thread).
+PreviewPayload render_preview(const PreviewRequest& request);
+
+}  // namespace ovanta
+
+#endif  // OVANTA_PREVIEW_PREVIEW_RENDER_H_
