@@ -1,0 +1,81 @@
+#include "preview/preview_render.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/support/fixtures.h"
+
+namespace ovanta::testing {
+namespace {
+
+TEST(RenderPreview, SuccessCarriesImageRectPaletteAndCaption) {
+    const std::filesystem::path dir = fresh_temp_dir("render_preview");
+    const std::filesystem::path file = dir / "gradient.png";
+    write_test_png(file, asymmetric_image(300, 200));
+    PreviewRequest request;
+    request.token = 42;
+    request.source = file;
+    request.template_id = "classic";
+
+    const PreviewPayload preview = render_preview(request);
+    ASSERT_FALSE(preview.error) << *preview.error;
+    EXPECT_EQ(preview.token, 42);
+    EXPECT_EQ(preview.source, file);
+    ASSERT_TRUE(preview.result);
+    EXPECT_LE(preview.result->width(), PREVIEW_MAX_WIDTH);
+    EXPECT_LE(preview.result->height(), PREVIEW_MAX_HEIGHT);
+    ASSERT_TRUE(preview.photo_rect);
+    EXPECT_EQ(preview.photo_rect->width, 300) << "a small photo is framed at its own size";
+    EXPECT_EQ(preview.photo_rect->height, 200);
+    ASSERT_TRUE(preview.colors);
+    EXPECT_EQ(preview.colors->size(), 5u);
+    EXPECT_EQ(preview.caption, "") << "no EXIF: the empty caption";
+
+    request.show_colors = false;
+    request.caption_override = "50mm f/2";
+    const PreviewPayload plain = render_preview(request);
+    ASSERT_TRUE(plain.colors);
+    EXPECT_TRUE(plain.colors->empty()) << "colours off";
+    EXPECT_EQ(plain.caption, "50mm f/2");
+
+    request.show_colors = true;
+    request.palette_override = Palette{{1, 2, 3}, {4, 5, 6}};
+    const PreviewPayload given = render_preview(request);
+    EXPECT_EQ(given.colors, (Palette{{1, 2, 3}, {4, 5, 6}}));
+}
+
+TEST(RenderPreview, LargePhotoIsReducedBeforeFraming) {
+    const std::filesystem::path dir = fresh_temp_dir("render_preview_large");
+    const std::filesystem::path file = dir / "wide.png";
+    write_test_png(file, asymmetric_image(2400, 1600));
+    PreviewRequest request;
+    request.source = file;
+    const PreviewPayload preview = render_preview(request);
+    ASSERT_TRUE(preview.photo_rect);
+    EXPECT_LE(preview.photo_rect->width, PREVIEW_MAX_SOURCE_EDGE);
+    EXPECT_LE(preview.result->width(), PREVIEW_MAX_WIDTH);
+}
+
+TEST(RenderPreview, FailuresBecomeTheErrorText) {
+    const std::filesystem::path dir = fresh_temp_dir("render_preview_bad");
+    write_bytes(dir / "truncated.png", {0x89, 'P', 'N', 'G'});
+    const std::filesystem::path bad[] = {dir / "missing.jpg", dir / "truncated.png", dir};
+    for (const std::filesystem::path& file : bad) {
+        PreviewRequest request;
+        request.token = 3;
+        request.source = file;
+        const PreviewPayload preview = render_preview(request);
+        EXPECT_EQ(preview.token, 3) << file;
+        ASSERT_TRUE(preview.error) << file;
+        EXPECT_FALSE(preview.error->empty()) << file;
+        EXPECT_FALSE(preview.result) << file;
+        EXPECT_FALSE(preview.photo_rect) << file;
+        EXPECT_FALSE(preview.colors) << file;
+        EXPECT_FALSE(preview.caption) << file;
+    }
+}
+
+}  // namespace
+}  // namespace ovanta::testing
