@@ -91,6 +91,9 @@ public:
     ObservableText preview_status_var{text::PREVIEW_EMPTY};  // window thread
     std::optional<Image> preview_result;                 // window thread
     std::optional<QPixmap> preview_photo;                // window thread
+    // preview_result already fitted to the area by the worker, while the
+    // area keeps the size it was made for.
+    std::optional<Image> preview_fitted;                 // window thread
     std::optional<RectF> preview_photo_rect;             // window thread
     std::optional<DisplayRect> preview_display_rect;     // window thread
     std::optional<int> selected_palette_index;           // window thread

@@ -56,6 +56,7 @@ std::optional<std::size_t> OvantaApp::_selected_row() const {
 
 void OvantaApp::_forget_shown_preview() {
     preview_result.reset();
+    preview_fitted.reset();
     preview_photo.reset();
     preview_photo_rect.reset();
     preview_display_rect.reset();
@@ -91,6 +92,8 @@ void OvantaApp::_request_preview() {
     if (has_palette && !remembered->second.empty()) request.palette_override = remembered->second;
     if (const auto caption = exif_captions.find(source); caption != exif_captions.end())
         request.caption_override = caption->second;
+    request.area_width = preview_label->width();
+    request.area_height = preview_label->height();
     preview_worker->request(std::move(request));
 }
 
@@ -110,6 +113,7 @@ void OvantaApp::_on_preview_event(PreviewPayload& preview) {
         _set_palette_colors(*preview.colors);
     }
     preview_result = std::move(preview.result);
+    preview_fitted = std::move(preview.display_image);
     preview_photo_rect = preview.photo_rect;
     _display_preview();
 }
@@ -138,11 +142,16 @@ void OvantaApp::_display_preview() {
         preview_label->width(), preview_label->height(), preview_result->width(),
         preview_result->height());
     if (!shown) return;
-    const bool same_size =
-        shown->width == preview_result->width() && shown->height == preview_result->height();
-    preview_photo = same_size ? screen_image(*preview_result)
-                              : screen_image(shrink_to_fit(*preview_result, shown->width,
-                                                           shown->height));
+    const auto fits = [&](const Image& image) {
+        return image.width() == shown->width && image.height() == shown->height;
+    };
+    if (preview_fitted && fits(*preview_fitted)) {
+        preview_photo = screen_image(*preview_fitted);
+    } else if (fits(*preview_result)) {
+        preview_photo = screen_image(*preview_result);
+    } else {
+        preview_photo = screen_image(shrink_to_fit(*preview_result, shown->width, shown->height));
+    }
     preview_display_rect = shown;
     preview_status_var.set("");
     preview_label->setPixmap(*preview_photo);

@@ -5,6 +5,7 @@
 
 #include "framing/render.h"
 #include "imaging/resample.h"
+#include "preview/preview_geometry.h"
 
 namespace ovanta {
 
@@ -38,6 +39,10 @@ PreviewPayload render_preview(const PreviewRequest& request) {
         }
         payload.photo_rect =
             scale_rect(rendered.photo_rect, width, height, shown.width(), shown.height());
+        if (const std::optional<DisplayRect> area = display_rect(
+                request.area_width, request.area_height, shown.width(), shown.height())) {
+            payload.display_image = shrink_to_fit(shown, area->width, area->height);
+        }
         payload.result = std::move(shown);
         payload.colors = std::move(rendered.palette_colors);
         payload.caption = std::move(rendered.exif_caption);
@@ -46,12 +51,14 @@ PreviewPayload render_preview(const PreviewRequest& request) {
         payload.photo_rect.reset();
         payload.colors.reset();
         payload.caption.reset();
+        payload.display_image.reset();
         payload.error = failure.what();
     } catch (...) {
         payload.result.reset();
         payload.photo_rect.reset();
         payload.colors.reset();
         payload.caption.reset();
+        payload.display_image.reset();
         payload.error = "unknown failure while rendering the preview";
     }
     return payload;

@@ -37,6 +37,10 @@ struct PreviewPayload {
     std::optional<RectF> photo_rect;  // the photo inside result, in its pixels
     std::optional<Palette> colors;    // empty when colours were off
     std::optional<std::string> caption;
+    // `result` already fitted to the request's preview area size (as
+    // display_rect fits it); absent when the area was unknown or too small.
+    // The window uses it when the area still has that size.
+    std::optional<Image> display_image;
 };
 
 // `rect` of an image `from_width` x `from_height` carried into the same image
@@ -48,7 +52,8 @@ RectF scale_rect(const PixelRect& rect, int from_width, int from_height, int to_
 // The preview of one request: the photo framed with the request's choices at
 // a reduced source size (PREVIEW_MAX_SOURCE_EDGE, its palette and caption as
 // overrides), shrunk to fit PREVIEW_MAX_WIDTH x PREVIEW_MAX_HEIGHT, with the
-// photo's rectangle scaled alike. Never throws: a failure comes back as the
+// photo's rectangle scaled alike; with the request's area size, also the
+// image fitted to that area. Never throws: a failure comes back as the
 // payload's error, the failure's own text. Thread-safe (any worker thread).
 PreviewPayload render_preview(const PreviewRequest& request);
 

@@ -22,6 +22,11 @@ struct PreviewRequest {
     bool show_colors = true;
     std::optional<Palette> palette_override;       // absent: none remembered, or empty
     std::optional<std::string> caption_override;  // absent: none remembered
+    // The preview area's size when the request was made (0 when unknown), so
+    // that the worker also makes the image the area will show, sparing the
+    // window thread a resample while photos are processed.
+    int area_width = 0;
+    int area_height = 0;
 };
 
 }  // namespace ovanta

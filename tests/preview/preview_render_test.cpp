@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "imaging/resample.h"
 #include "tests/support/fixtures.h"
 
 namespace ovanta::testing {
@@ -56,6 +57,35 @@ TEST(RenderPreview, LargePhotoIsReducedBeforeFraming) {
     ASSERT_TRUE(preview.photo_rect);
     EXPECT_LE(preview.photo_rect->width, PREVIEW_MAX_SOURCE_EDGE);
     EXPECT_LE(preview.result->width(), PREVIEW_MAX_WIDTH);
+}
+
+TEST(RenderPreview, ImageFittedToTheAreaComesAlong) {
+    const std::filesystem::path dir = fresh_temp_dir("render_preview_area");
+    const std::filesystem::path file = dir / "wide.png";
+    write_test_png(file, asymmetric_image(900, 600));
+    struct Case {
+        const char* name;
+        int area_width, area_height;
+        bool fitted;
+    };
+    const Case cases[] = {
+        {"area known", 500, 400, true},
+        {"area unknown", 0, 0, false},
+        {"area without room", 24, 400, false},
+    };
+    for (const Case& c : cases) {
+        PreviewRequest request;
+        request.source = file;
+        request.area_width = c.area_width;
+        request.area_height = c.area_height;
+        const PreviewPayload preview = render_preview(request);
+        ASSERT_TRUE(preview.result) << c.name;
+        ASSERT_EQ(preview.display_image.has_value(), c.fitted) << c.name;
+        if (!c.fitted) continue;
+        const Size fitted = shrink_size(preview.result->width(), preview.result->height(), 476, 376);
+        EXPECT_EQ(preview.display_image->width(), fitted.width) << c.name;
+        EXPECT_EQ(preview.display_image->height(), fitted.height) << c.name;
+    }
 }
 
 TEST(RenderPreview, FailuresBecomeTheErrorText) {

@@ -1,0 +1,220 @@
+// Preview figures on a 6000 x 4000 JPEG, against libjpeg-turbo's djpeg of the
+// same file in the same run:
+//   - first preview (no palette yet: full decode and palette analysis) and a
+//     later preview (palette known: DCT-scaled decode), each from the request
+//     to the framed preview image ready for the window, through the real
+//     preview worker; and the same through the window up to the image on
+//     screen (this includes waiting for the 80 ms event pump);
+//   - the window thread's largest timer lag while a batch of such photos runs
+//     with previews requested meanwhile.
+//   preview_probe [RUNS] [BATCH_PHOTOS]
+// Runs offscreen; prints one line per figure.
+
+#include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/batch_threads.h"
+#include "app/dialogs.h"
+#include "app/ovanta_app.h"
+#include "bench/bench_photo.h"
+#include "imaging/jpeg_writer.h"
+#include "preview/preview_render.h"
+#include "preview/preview_worker.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double median_command_seconds(const std::string& command, int runs) {
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        const Clock::time_point start = Clock::now();
+        if (std::system(command.c_str()) != 0) {
+            std::cerr << "failed: " << command << "\n";
+            std::exit(1);
+        }
+        times.push_back(seconds_since(start));
+    }
+    return median(times);
+}
+
+// Request to result through the real worker protocol: thread start, render,
+// shrink to 1400 x 1400.
+double median_worker_seconds(ovanta::PreviewRequest request, int runs) {
+    std::mutex mutex;
+    std::condition_variable ready_changed;
+    bool ready = false;
+    const auto worker = ovanta::PreviewWorker::create([&](ovanta::PreviewRequest& r) {
+        ovanta::PreviewPayload payload = ovanta::render_preview(r);
+        if (payload.error) {
+            std::cerr << "preview failed: " << *payload.error << "\n";
+            std::exit(1);
+        }
+        std::lock_guard lock(mutex);
+        ready = true;
+        ready_changed.notify_all();
+    });
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        worker->wait_idle(std::chrono::minutes(5));
+        ready = false;
+        const Clock::time_point start = Clock::now();
+        worker->request(request);
+        std::unique_lock lock(mutex);
+        ready_changed.wait(lock, [&] { return ready; });
+        times.push_back(seconds_since(start));
+    }
+    worker->wait_idle(std::chrono::minutes(5));
+    return median(times);
+}
+
+class SilentDialogs : public ovanta::Dialogs {
+public:
+    void information(QWidget*, const QString&, const QString&) override {}
+    void warning(QWidget*, const QString&, const QString&) override {}
+    void error(QWidget*, const QString&, const QString&) override {}
+    QStringList open_files(QWidget*, const QString&, const std::vector<ovanta::FileFilter>&) override {
+        return {};
+    }
+    std::optional<QString> choose_folder(QWidget*, const QString&) override { return std::nullopt; }
+    std::optional<QString> open_folder(const fs::path&) override { return std::nullopt; }
+};
+
+void run_until(const std::function<bool()>& done) {
+    while (!done()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int runs = argc > 1 ? std::atoi(argv[1]) : 5;
+    const int batch_photos = argc > 2 ? std::atoi(argv[2]) : 4;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+
+    const fs::path work = fs::temp_directory_path() / ("ovanta-preview-probe-" + std::to_string(::getpid()));
+    fs::create_directories(work / "photos");
+    const fs::path photo = work / "photos" / "photo00.jpg";
+    ovanta::write_jpeg(photo, ovanta::bench::photo_like(6000, 4000, 3), {});
+    for (int i = 1; i < batch_photos; ++i)
+        fs::copy_file(photo, work / "photos" / ("photo0" + std::to_string(i) + ".jpg"));
+
+    const std::string quoted = "'" + photo.string() + "'";
+    const double djpeg_full = median_command_seconds("djpeg -outfile /dev/null " + quoted, runs);
+    const double djpeg_half =
+        median_command_seconds("djpeg -scale 1/2 -outfile /dev/null " + quoted, runs);
+
+    ovanta::PreviewRequest first;
+    first.source = photo;
+    first.template_id = "classic";
+    const ovanta::PreviewPayload analysed = ovanta::render_preview(first);
+    ovanta::PreviewRequest later = first;
+    later.palette_override = analysed.colors;
+    later.caption_override = analysed.caption;
+    const double first_s = median_worker_seconds(first, runs);
+    const double later_s = median_worker_seconds(later, runs);
+
+    std::cout << "djpeg full            " << djpeg_full << " s\n"
+              << "djpeg -scale 1/2      " << djpeg_half << " s\n"
+              << "first preview         " << first_s << " s  (x" << first_s / djpeg_full
+              << " of djpeg full; goal 1.8)\n"
+              << "later preview         " << later_s << " s  (x" << later_s / djpeg_half
+              << " of djpeg 1/2; goal 1.8)\n";
+
+    // Through the window: request to image on screen, pump included.
+    SilentDialogs dialogs;
+    ovanta::OvantaApp app(dialogs);
+    app.show();
+    app._add_paths({photo});
+    run_until([&] { return app.preview_photo.has_value(); });  // the first, computing the palette
+    std::vector<double> screen;
+    for (int i = 0; i < runs; ++i) {
+        const Clock::time_point start = Clock::now();
+        app._request_preview();
+        run_until([&] { return app.preview_photo.has_value(); });
+        screen.push_back(seconds_since(start));
+    }
+    {
+        std::vector<double> display;
+        for (int i = 0; i < runs; ++i) {
+            const Clock::time_point start = Clock::now();
+            app._display_preview();
+            display.push_back(seconds_since(start) * 1000);
+        }
+        std::vector<double> resized;  // after a size change: resampled on the window thread
+        app.preview_fitted.reset();
+        for (int i = 0; i < runs; ++i) {
+            const Clock::time_point start = Clock::now();
+            app._display_preview();
+            resized.push_back(seconds_since(start) * 1000);
+        }
+        std::cout << "display on the window thread: fitted by the worker " << median(display)
+                  << " ms, after a size change " << median(resized) << " ms ("
+                  << app.preview_result->width() << "x" << app.preview_result->height() << " to "
+                  << app.preview_display_rect->width << "x" << app.preview_display_rect->height
+                  << ")\n";
+    }
+    std::cout << "later preview, request to screen (80 ms pump included) " << median(screen)
+              << " s\n";
+
+    // Window-thread lag while a batch runs and previews are asked for: a 5 ms
+    // repeating timer, its largest delay beyond its period.
+    app.output_var.set((work / "out").string());
+    for (int i = 1; i < batch_photos; ++i)
+        app._add_paths({work / "photos" / ("photo0" + std::to_string(i) + ".jpg")});
+    constexpr int PROBE_MS = 5;
+    double worst_lag_ms = 0;
+    Clock::time_point last = Clock::now();
+    QTimer probe;
+    probe.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        const Clock::time_point now = Clock::now();
+        const double lag = std::chrono::duration<double, std::milli>(now - last).count() - PROBE_MS;
+        worst_lag_ms = std::max(worst_lag_ms, lag);
+        last = now;
+    });
+    QTimer browse;  // the user clicking through the list meanwhile
+    int row = 0;
+    QObject::connect(&browse, &QTimer::timeout, [&] {
+        row = (row + 1) % app.file_list->count();
+        app.file_list->setCurrentRow(row);  // a user selection: asks for a preview
+    });
+    const Clock::time_point batch_start = Clock::now();
+    app.generate();
+    last = Clock::now();
+    probe.start(PROBE_MS);
+    browse.start(700);
+    run_until([&] { return app.generate_button->isEnabled(); });
+    probe.stop();
+    browse.stop();
+    std::cout << "batch of " << batch_photos << " photos with previews: " << seconds_since(batch_start)
+              << " s; window thread worst timer lag " << worst_lag_ms << " ms (goal 30); "
+              << app.status_var.get() << "\n";
+
+    app.preview_worker->wait_idle(std::chrono::minutes(5));
+    ovanta::join_batch_threads();
+    fs::remove_all(work);
+    return 0;
+}
