@@ -10,9 +10,11 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include "app/batch_threads.h"
 #include "app/ovanta_app.h"

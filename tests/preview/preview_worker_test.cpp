@@ -1,5 +1,10 @@
 // The single-worker protocol driven with fake renders: who renders what, and
-// how many at once. (These tests are also meant for a ThreadSanitizer build.)
+// how many at once.
+//
+// ThreadSanitizer: these tests and app_preview_test are the ones to run in a
+// -fsanitize=thread build (compile and link flags, no other sanitizer); the
+// stress test paces its bursts with waits for the idle worker, so it stays
+// deterministic in outcome on two cores and under the sanitizer's slowdown.
 
 #include "preview/preview_worker.h"
 
