@@ -22,6 +22,7 @@ const Image& photo() {
 void BM_BlurredBackgroundRows(benchmark::State& state) {
     constexpr int WIDTH = 8600, HEIGHT = 5700;
     std::vector<std::uint8_t> row(WIDTH * 4);
+    photo();  // made before the clock starts
     for (auto _ : state) {
         BlurredBackgroundRows rows(photo(), WIDTH, HEIGHT, 64);
         for (int y = 0; y < HEIGHT; ++y) rows.row(y, row.data(), 0, 0);
@@ -34,7 +35,9 @@ void BM_BackdropRows(benchmark::State& state) {
     const FrameLayout layout = compute_layout(6000, 4000, "classic", std::nullopt);
     std::vector<std::uint8_t> row(static_cast<std::size_t>(layout.framed_width) * 4);
     for (auto _ : state) {
-        const BackdropRows rows(layout, std::nullopt);
+        // As the renderer asks: nothing under the opaque paper.
+        const BackdropRows rows(layout, PixelRect{layout.paper_x, layout.paper_y,
+                                                  layout.paper_width, layout.paper_height});
         for (int y = 0; y < layout.framed_height; ++y) rows.row(y, row.data());
         benchmark::DoNotOptimize(row.data());
     }
