@@ -14,6 +14,7 @@
 
 #include "app/batch_threads.h"
 #include "app/ovanta_app.h"
+#include "app/paths.h"
 #include "imaging/decode.h"
 #include "imaging/photo_file.h"
 #include "tests/app/app_fixture.h"
@@ -44,7 +45,11 @@ const char* const PHOTOS[] = {"a.png", "b.png", "c.png"};
         window._add_paths(photos);  // selects the first photo: a preview starts
         window.output_var.set(path_utf8(out));
         window.generate();
-        QTimer::singleShot(close_after_ms, &window, [&window] { window.close(); });
+        QTimer::singleShot(close_after_ms, &window, [&window, &out] {
+            // Leaves a mark when the preview was still rendering at the close.
+            if (window.preview_worker->active()) write_bytes(out.parent_path() / (out.filename().string() + ".busy"), {});
+            window.close();
+        });
         QApplication::exec();
     }
     join_batch_threads();
@@ -61,7 +66,9 @@ bool decodes_completely(const fs::path& path) {
 
 TEST(ExitDuringWork, ClosingWhilePreviewAndBatchRunFinishesTheBatch) {
     const fs::path dir = fresh_temp_dir("exit_during_work");
+    fs::create_directories(dir / "in");
     for (const char* photo : PHOTOS) write_test_png(dir / "in" / photo, asymmetric_image(1200, 800));
+    int closed_while_rendering = 0;
     for (int round = 0; round < ROUNDS; ++round) {
         const int close_after_ms = (round % 6) * 25;  // 0 closes before the first pump
         const fs::path out = dir / ("out" + std::to_string(round));
@@ -78,7 +85,10 @@ TEST(ExitDuringWork, ClosingWhilePreviewAndBatchRunFinishesTheBatch) {
             const fs::path framed = out / (fs::path(photo).stem().string() + "_framed.jpg");
             EXPECT_TRUE(decodes_completely(framed)) << "round " << round << ": " << framed;
         }
+        closed_while_rendering += fs::exists(dir / ("out" + std::to_string(round) + ".busy"));
     }
+    std::cout << closed_while_rendering << " of " << ROUNDS
+              << " rounds closed the window while its preview was rendering\n";
 }
 
 }  // namespace

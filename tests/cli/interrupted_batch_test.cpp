@@ -100,6 +100,7 @@ TEST(InterruptedBatch, KilledMidBatchLeavesOnlyCompleteFilesAndTemporaries) {
         ASSERT_TRUE(killed && WIFSIGNALED(status)) << c.name << ": the batch ended before it was killed";
 
         int finals = 0;
+        int temporaries = 0;
         for (const fs::directory_entry& entry : fs::directory_iterator(out)) {
             const fs::path file = entry.path().filename();
             if (const auto it = before.find(file); it != before.end()) {
@@ -109,10 +110,12 @@ TEST(InterruptedBatch, KilledMidBatchLeavesOnlyCompleteFilesAndTemporaries) {
                 EXPECT_TRUE(decodes_completely(entry.path())) << c.name << ": " << file << " is partial";
             } else {
                 EXPECT_TRUE(is_temporary(file)) << c.name << ": unexpected " << file;
+                ++temporaries;
             }
         }
         EXPECT_LT(finals, 4) << c.name << ": the batch was not interrupted";
-        std::cout << c.name << ": " << finals << " framed file(s) complete\n";
+        std::cout << c.name << ": " << finals << " framed file(s) complete, " << temporaries
+                  << " temporary file(s) left\n";
     }
 }
 

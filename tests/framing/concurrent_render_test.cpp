@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "framing/assets.h"
+#include "framing/elements.h"
 #include "tests/support/fixtures.h"
 
 namespace ovanta {
@@ -102,6 +103,8 @@ TEST(ConcurrentRender, ThreeAtOnceMatchRendersMadeAlone) {
             });
         }
     }
+    ASSERT_TRUE(load_brand_logo("brand_logo.png") && load_brand_logo("brand_logo_white.png"))
+        << "the renders had no logo to share";
     for (std::size_t i = 0; i < std::size(CASES); ++i) {
         const RenderCase& c = CASES[i];
         ASSERT_TRUE(concurrent[i]) << c.name << ": " << failures[i];

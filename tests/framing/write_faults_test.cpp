@@ -93,7 +93,7 @@ protected:
         for (const char* name : {"a.png", "b.png", "c.png"}) {
             batch_.files.push_back(dir_ / "in" / name);
             fs::create_directories(dir_ / "in");
-            testing::write_test_png(batch_.files.back(), noisy_image(700, 500));
+            testing::write_test_png(batch_.files.back(), noisy_image(1000, 800));
         }
         batch_.show_colors = false;  // the palette of noise is not the point
     }
@@ -160,6 +160,23 @@ std::size_t write_until_full(const void* data, std::size_t size, std::FILE* file
 }
 
 TEST_F(WriteFaultTest, DiskFillingUpAtAnyBlockLosesNothing) {
+    batch_.output_dir = dir_ / "out";
+    fs::create_directories(batch_.output_dir);
+    const detail::FileWriteFunction previous = detail::set_file_write_function(write_until_full);
+
+    // How many blocks the whole batch hands over when nothing fails.
+    constexpr int PLENTY = 1'000'000;
+    writes_left = PLENTY;
+    for (const PhotoOutcome& outcome : run(batch_, 1).outcomes) {
+        ASSERT_TRUE(outcome.framed) << *outcome.failure;
+        fs::remove(outcome.destination);
+    }
+    const int blocks = PLENTY - writes_left;
+    ASSERT_GE(blocks, 6) << "each photo should take more than one block";
+
+    const std::map<fs::path, Bytes> before = {{"a_framed.jpg", {'k', 'e', 'e', 'p'}},
+                                              {"notes.txt", {'n'}}};
+    for (const auto& [file, bytes] : before) testing::write_bytes(batch_.output_dir / file, bytes);
     struct FullCase {
         const char* name;
         int blocks_that_fit;
@@ -168,17 +185,11 @@ TEST_F(WriteFaultTest, DiskFillingUpAtAnyBlockLosesNothing) {
     const FullCase cases[] = {
         {"full from the start", 0, 1},
         {"full inside the first photo", 1, 1},
-        {"full between photos", 4, 1},
-        {"full with two photos being written", 3, 2},
-        {"full late", 7, 2},
+        {"full half way", blocks / 2, 1},
+        {"full at the last block", blocks - 1, 1},
+        {"full half way, two workers", blocks / 2, 2},
+        {"full at the last block, two workers", blocks - 1, 2},
     };
-    batch_.output_dir = dir_ / "out";
-    fs::create_directories(batch_.output_dir);
-    const std::map<fs::path, Bytes> before = {{"a_framed.jpg", {'k', 'e', 'e', 'p'}},
-                                              {"notes.txt", {'n'}}};
-    for (const auto& [file, bytes] : before) testing::write_bytes(batch_.output_dir / file, bytes);
-
-    const detail::FileWriteFunction previous = detail::set_file_write_function(write_until_full);
     for (const FullCase& c : cases) {
         writes_left = c.blocks_that_fit;
         const BatchRun result = run(batch_, c.workers);

@@ -106,15 +106,15 @@ std::vector<BadInput> write_bad_input_corpus(const fs::path& folder) {
     bad_crc[bad_crc.size() - 12 - 1] ^= 0x5A;
 
     const std::vector<std::pair<BadInput, Bytes>> files = {
-        {{"cut_in_exif.jpg", "", "truncated inside the EXIF segment"}, cut(24)},
-        {{"cut_before_scan.jpg", "", "truncated after the headers, before any image data"}, cut(sos)},
-        {{"cut_mid_scan.jpg", "", "truncated half way through the image data"}, cut(scan + (jpeg.size() - scan) / 2)},
-        {{"cut_near_end.jpg", "", "the last 12 bytes missing"}, cut(jpeg.size() - 12)},
-        {{"bad_huffman.jpg", "", "image data that is no valid Huffman code"}, huffman},
-        {{"bad_crc.png", "", "a PNG whose IDAT CRC is wrong"}, bad_crc},
-        {{"huge.png", "", "a PNG declaring 100000 x 100000 pixels"}, png_declaring(100'000, 100'000)},
-        {{"empty.jpg", "", "a zero-byte file"}, {}},
-        {{"notes.jpg", "", "a text file with a photo extension"}, Bytes{'h', 'e', 'l', 'l', 'o', '\n'}},
+        {{"cut_in_exif.jpg", "header is incomplete", "truncated inside the EXIF segment"}, cut(24)},
+        {{"cut_before_scan.jpg", "Premature end of JPEG file", "truncated after the headers, before any image data"}, cut(sos)},
+        {{"cut_mid_scan.jpg", "Premature end of JPEG file", "truncated half way through the image data"}, cut(scan + (jpeg.size() - scan) / 2)},
+        {{"cut_near_end.jpg", "Premature end of JPEG file", "the last 12 bytes missing"}, cut(jpeg.size() - 12)},
+        {{"bad_huffman.jpg", "bad Huffman code", "image data that is no valid Huffman code"}, huffman},
+        {{"bad_crc.png", "CRC error", "a PNG whose IDAT CRC is wrong"}, bad_crc},
+        {{"huge.png", "100000 x 100000 pixels, larger than", "a PNG declaring 100000 x 100000 pixels"}, png_declaring(100'000, 100'000)},
+        {{"empty.jpg", "is empty", "a zero-byte file"}, {}},
+        {{"notes.jpg", "is not a JPEG or PNG image", "a text file with a photo extension"}, Bytes{'h', 'e', 'l', 'l', 'o', '\n'}},
     };
     std::vector<BadInput> corpus;
     for (const auto& [entry, bytes] : files) {
