@@ -148,6 +148,23 @@ TEST_F(WriteFaultTest, FolderWithoutWritePermission) {
     expect_no_loss(locked, {{"old.jpg", {'o', 'l', 'd'}}}, result, "locked");
 }
 
+// The names are fixed when the batch starts; a file that takes one of them
+// before its photo is written (another program, a second batch) stays.
+TEST_F(WriteFaultTest, FileAppearingUnderAChosenNameIsNeverReplaced) {
+    batch_.output_dir = dir_ / "out";
+    const std::vector<fs::path> destinations = batch_destinations(batch_);
+    fs::create_directories(batch_.output_dir);
+    testing::write_bytes(destinations[1], {'n', 'e', 'w'});
+    BatchRun result;
+    for (std::size_t i = 0; i < destinations.size(); ++i)
+        result.outcomes.push_back(process_photo(batch_, batch_.files[i], destinations[i]));
+    ASSERT_TRUE(result.outcomes[1].failure);
+    EXPECT_NE(result.outcomes[1].failure->find("already exists"), std::string::npos)
+        << *result.outcomes[1].failure;
+    result.outcomes.erase(result.outcomes.begin() + 1);
+    expect_no_loss(batch_.output_dir, {{destinations[1].filename(), {'n', 'e', 'w'}}}, result, "taken");
+}
+
 // The disk fills up at the n-th block handed to the system, across the
 // whole batch; the block is written in part, as a real full disk does.
 std::atomic<int> writes_left{0};
