@@ -22,7 +22,8 @@ struct FramedPhoto {
 // quality 95 without chroma subsampling carrying the photo's EXIF with
 // Orientation 1. Creates the destination's folders only after a successful
 // render, and writes under a temporary name renamed into place, so a failure
-// leaves no file behind. Throws Error naming the problem.
+// leaves no file behind; a file already at `destination` is never replaced
+// (the photo fails instead). Throws Error naming the problem.
 FramedPhoto make_framed_image(const std::filesystem::path& source,
                               const std::filesystem::path& destination, RenderOptions options = {});
 

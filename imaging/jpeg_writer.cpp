@@ -16,7 +16,9 @@
 
 #if defined(_WIN32)
 #include <io.h>
+#include <windows.h>
 #else
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -183,6 +185,35 @@ const std::uint8_t* fetch_row(void* context, int y) {
     }
 }
 
+// Renames `from` to `to` unless `to` exists, as one step, so that a file
+// created under that name at any moment is never replaced. Returns 0 or the
+// errno (EEXIST when the name is taken).
+int rename_without_replacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+#if defined(_WIN32)
+    // Without MOVEFILE_REPLACE_EXISTING the move fails when the name is taken.
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) return 0;
+    const DWORD error = GetLastError();
+    return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? EEXIST : EIO;
+#else
+#if defined(__linux__) && defined(RENAME_NOREPLACE)
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    // Some file systems lack the flag; a hard link is the older way.
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+#endif
+    if (link(from.c_str(), to.c_str()) == 0) {
+        unlink(from.c_str());
+        return 0;
+    }
+    if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP) return errno;
+    // Neither is supported here (FAT, some network shares): check, then
+    // rename, which leaves a moment in which a new file could be replaced.
+    std::error_code error;
+    if (std::filesystem::exists(to, error) || error) return EEXIST;
+    std::filesystem::rename(from, to, error);
+    return error ? error.value() : 0;
+#endif
+}
+
 // The temporary file beside the destination. Removed on destruction unless
 // the write was committed by renaming it into place.
 class TemporaryFile {
@@ -225,7 +256,7 @@ public:
 
     // Makes the bytes durable, closes the file and moves it over the
     // destination. Throws Error on any failure (the destructor then cleans up).
-    void commit() {
+    void commit(ExistingFile existing) {
         errno = 0;
         bool ok = std::fflush(file_) == 0;
 #if defined(_WIN32)
@@ -244,9 +275,15 @@ public:
         }
         if (!ok) fail(system_message(error_number));
 
-        std::error_code error;
-        std::filesystem::rename(path_, destination_, error);
-        if (error) fail(error.message());
+        if (existing == ExistingFile::keep) {
+            const int failure = rename_without_replacing(path_, destination_);
+            if (failure == EEXIST) fail("a file of that name already exists and is left as it is");
+            if (failure != 0) fail(system_message(failure));
+        } else {
+            std::error_code error;
+            std::filesystem::rename(path_, destination_, error);
+            if (error) fail(error.message());
+        }
         committed_ = true;
     }
 
@@ -264,7 +301,8 @@ private:
 }  // namespace
 
 void write_jpeg(const std::filesystem::path& destination, int width, int height, int channels,
-                const RowSource& rows, std::span<const std::uint8_t> exif_tiff) {
+                const RowSource& rows, std::span<const std::uint8_t> exif_tiff,
+                ExistingFile existing) {
     const std::string name = path_text(destination);
     if (channels != 3 && channels != 4) {
         throw Error("cannot write " + name + ": an image with " + std::to_string(channels) +
@@ -310,7 +348,7 @@ void write_jpeg(const std::filesystem::path& destination, int width, int height,
             temporary.fail(job->write_error != 0 ? system_message(job->write_error)
                                                  : std::string(job->message));
     }
-    temporary.commit();
+    temporary.commit(existing);
 }
 
 void write_jpeg(const std::filesystem::path& destination, const Image& image,

@@ -20,19 +20,26 @@ using RowSource = std::function<const std::uint8_t*(int y)>;
 // bytes, including the "Exif\0\0" header.
 inline constexpr std::size_t MAX_EXIF_SEGMENT = 65'533;
 
+// What write_jpeg does when the destination name is taken.
+enum class ExistingFile { replace, keep };
+
 // Writes a width x height JPEG to `destination`: IJG quality 95, 4:4:4, baseline
 // with the standard Huffman tables, one APP1 EXIF segment holding `exif_tiff`
 // (a TIFF block; the "Exif\0\0" header is added), no JFIF, ICC, XMP or comment.
 // `channels` is 3 (RGB rows) or 4 (RGBA rows, opacity ignored). The file is
 // written under a temporary name in the destination folder, synced and renamed
-// into place, so a failure leaves nothing behind and an existing file at
-// `destination` is replaced only by a complete one. The folder must exist.
+// into place, so a failure leaves nothing behind; an existing file at
+// `destination` is replaced only by a complete one, or with
+// ExistingFile::keep never replaced (checked atomically at the rename, so a
+// file that appears meanwhile is safe too). The folder must exist.
 // Throws Error "cannot write {destination}: {problem}" (the system's or
 // libjpeg's words; "the EXIF data is too long ..." when 6 + exif_tiff.size()
-// exceeds MAX_EXIF_SEGMENT, found before any file is created); an exception
+// exceeds MAX_EXIF_SEGMENT, found before any file is created; "... already
+// exists ..." when a kept file holds the name); an exception
 // thrown by `rows` propagates as it is. Thread-safe for distinct destinations.
 void write_jpeg(const std::filesystem::path& destination, int width, int height, int channels,
-                const RowSource& rows, std::span<const std::uint8_t> exif_tiff);
+                const RowSource& rows, std::span<const std::uint8_t> exif_tiff,
+                ExistingFile existing = ExistingFile::replace);
 
 // write_jpeg of a whole image.
 void write_jpeg(const std::filesystem::path& destination, const Image& image,
