@@ -23,6 +23,7 @@
 #include "imaging/photo_file.h"
 #include "preview/color_sampling.h"
 #include "tests/app/app_fixture.h"
+#include "tests/support/gate.h"
 #include "tests/support/fixtures.h"
 
 namespace ovanta::testing {
@@ -34,31 +35,7 @@ using namespace std::chrono_literals;
 const Palette FIVE = {{0x11, 0x22, 0x33}, {0xAA, 0xBB, 0xCC}, {0x44, 0x55, 0x66},
                       {0x77, 0x88, 0x99}, {0xDD, 0xEE, 0xFF}};
 
-// Holds a render until opened.
-class Gate {
-public:
-    void wait_open() {
-        std::unique_lock lock(mutex_);
-        ++waiting_;
-        changed_.notify_all();
-        changed_.wait(lock, [this] { return open_; });
-    }
-    void wait_until_waiting(int count) {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return waiting_ >= count; });
-    }
-    void open() {
-        std::lock_guard lock(mutex_);
-        open_ = true;
-        changed_.notify_all();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    int waiting_ = 0;
-    bool open_ = false;
-};
+using testing::Gate;
 
 class PreviewTest : public AppTest {
 protected:

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/gate.h"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -33,31 +35,7 @@ PreviewRequest request_with(std::int64_t token) {
     return request;
 }
 
-// Holds renders until opened, so a test decides when a render ends.
-class Gate {
-public:
-    void wait_open() {
-        std::unique_lock lock(mutex_);
-        ++waiting_;
-        changed_.notify_all();
-        changed_.wait(lock, [this] { return open_; });
-    }
-    void wait_until_waiting(int count) {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return waiting_ >= count; });
-    }
-    void open() {
-        std::lock_guard lock(mutex_);
-        open_ = true;
-        changed_.notify_all();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    int waiting_ = 0;
-    bool open_ = false;
-};
+using testing::Gate;
 
 // What renders saw: tokens in render order and the most renders at once.
 struct RenderLog {
