@@ -78,6 +78,23 @@ bool read_pixels(PngSession& s, png_bytepp rows) {
     return true;
 }
 
+// libpng allocates a metadata chunk's whole declared length before reading
+// it, so a few bytes declaring a 2 GB zTXt would cost 2 GB before the end of
+// the file is noticed. A chunk that runs past the end is refused here first,
+// with the words libpng's reader would use for it after the allocation.
+bool chunk_runs_past_end(const std::uint8_t* data, std::size_t size) {
+    constexpr std::size_t SIGNATURE_SIZE = 8;
+    for (std::size_t pos = SIGNATURE_SIZE; pos + 8 <= size;) {
+        const std::uint32_t length = (std::uint32_t{data[pos]} << 24) |
+                                     (std::uint32_t{data[pos + 1]} << 16) |
+                                     (std::uint32_t{data[pos + 2]} << 8) | data[pos + 3];
+        if (length > size - pos - 8 || size - pos - 8 - length < 4) return true;  // + CRC
+        if (std::memcmp(&data[pos + 4], "IEND", 4) == 0) break;
+        pos += 12 + std::size_t{length};
+    }
+    return false;
+}
+
 struct SessionGuard {
     PngSession* session;
     ~SessionGuard() {
@@ -98,6 +115,10 @@ Image decode_png(const PhotoFile& photo, bool keep_alpha) {
     const auto fail = [&]() -> Error {
         return Error("cannot decode " + path_text(photo.path) + ": " + session.input.message);
     };
+    if (chunk_runs_past_end(photo.bytes.data(), photo.bytes.size())) {
+        throw Error("cannot decode " + path_text(photo.path) +
+                    ": unexpected end of file; the PNG is truncated");
+    }
     session.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &session.input, png_memory_error,
                                            png_memory_warning);
     if (session.png != nullptr) session.info = png_create_info_struct(session.png);

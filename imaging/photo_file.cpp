@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <system_error>
+#include <utility>
 
 #include "imaging/error.h"
 #include "imaging/png_memory.h"
@@ -236,9 +237,15 @@ void read_png_header(PhotoFile& photo) {
 }  // namespace
 
 PhotoFile open_photo(const std::filesystem::path& path) {
+    return open_photo_bytes(read_whole_file(path), path);
+}
+
+PhotoFile open_photo_bytes(std::vector<std::uint8_t> bytes,
+                           std::filesystem::path name_for_messages) {
     PhotoFile photo;
-    photo.path = path;
-    photo.bytes = read_whole_file(path);
+    photo.path = std::move(name_for_messages);
+    photo.bytes = std::move(bytes);
+    const std::filesystem::path& path = photo.path;
     const std::vector<std::uint8_t>& b = photo.bytes;
     if (b.empty()) throw Error(path_text(path) + " is empty, not a JPEG or PNG image");
     if (!has_photo_signature(b)) throw Error(path_text(path) + " is not a JPEG or PNG image");

@@ -34,6 +34,13 @@ struct PhotoFile {
 // truncated before its header ends, or declares more than MAX_IMAGE_PIXELS.
 PhotoFile open_photo(const std::filesystem::path& path);
 
+// open_photo over bytes already in memory (open_photo reads the file and calls
+// this): `name_for_messages` is only used as the PhotoFile's path and in error
+// messages, never opened. Same checks and failures as open_photo after reading;
+// thread-safe.
+PhotoFile open_photo_bytes(std::vector<std::uint8_t> bytes,
+                           std::filesystem::path name_for_messages);
+
 // EXIF Orientation (tag 274 of IFD0) read from a TIFF block; 1 when the block,
 // the tag or a usable value is missing, or the value lies outside 1-8.
 int exif_orientation(const std::vector<std::uint8_t>& tiff);

@@ -5,6 +5,7 @@
 #include <exception>
 #include <limits>
 
+#include "imaging/photo_file.h"
 #include "metadata/exiv2_setup.h"
 
 namespace ovanta {
@@ -61,7 +62,13 @@ std::vector<std::uint8_t> exif_for_output(const std::vector<std::uint8_t>& photo
         Exiv2::Blob rebuilt;
         const Exiv2::WriteMethod method =
             Exiv2::ExifParser::encode(rebuilt, in_place.data(), size, order, exif);
-        return method == Exiv2::wmNonIntrusive ? in_place : rebuilt;
+        if (method != Exiv2::wmNonIntrusive) return rebuilt;
+        // In a damaged block another entry's data can overlap the directory;
+        // writing that entry back in place then restores the old Orientation.
+        if (exif_orientation(in_place) == 1) return in_place;
+        rebuilt.clear();
+        Exiv2::ExifParser::encode(rebuilt, order, exif);
+        return rebuilt;
     } catch (const std::exception&) {
         // A block Exiv2 cannot parse or rebuild is dropped rather than failing
         // the framed photo; the output still says that its pixels are upright.

@@ -1,0 +1,153 @@
+// Writes the seed corpus of every fuzz target into <folder>/<target>/, made by
+// the tests' own fixture generators, plus, when OVANTA_SAMPLES_DIR is set, the
+// small camera photos of that folder and the EXIF and XMP blocks of all of them.
+//
+// Usage: ovanta_fuzz_seeds <folder>
+
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "imaging/photo_file.h"
+#include "tests/support/fixtures.h"
+
+namespace fs = std::filesystem;
+using namespace ovanta;
+using namespace ovanta::testing;
+
+namespace {
+
+// Whole camera photos larger than this only slow the fuzzer down (libFuzzer
+// sizes its inputs after the largest seed); their metadata is still used.
+constexpr std::uintmax_t MAX_SAMPLE_BYTES = 256 * 1024;
+
+void write_text(const fs::path& path, const std::string& text) {
+    write_bytes(path, std::vector<std::uint8_t>(text.begin(), text.end()));
+}
+
+std::vector<std::uint8_t> camera_exif() {
+    return make_exif_tiff({{271, std::string("Maker")}, {272, std::string("Model 1")},
+                           {274, std::vector<std::uint16_t>{6}}},
+                          {{37386, std::vector<TiffRational>{{50, 1}}},
+                           {33437, std::vector<TiffRational>{{18, 10}}},
+                           {33434, std::vector<TiffRational>{{1, 125}}},
+                           {34855, std::vector<std::uint16_t>{200}}},
+                          {{2, std::vector<TiffRational>{{52, 1}, {31, 1}, {0, 1}}}});
+}
+
+const std::string XMP_PACKET =
+    "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>"
+    "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF><rdf:Description "
+    "exif:FocalLength=\"35/1\" exif:FNumber=\"28/10\" exif:ExposureTime=\"1/60\" "
+    "exif:ISOSpeedRatings=\"400\"/></rdf:RDF></x:xmpmeta><?xpacket end=\"w\"?>";
+
+void jpeg_seeds(const fs::path& dir) {
+    const Image small = asymmetric_image(24, 16);
+    const Image scalable = asymmetric_image(136, 128);  // reduced by 2 to fit 64
+    int n = 0;
+    for (const JpegKind kind :
+         {JpegKind::rgb, JpegKind::grey, JpegKind::cmyk, JpegKind::ycck, JpegKind::progressive}) {
+        write_test_jpeg(dir / ("jpeg-" + std::to_string(n++) + ".jpg"), small, {kind, 80});
+    }
+    write_test_jpeg(dir / "jpeg-scalable.jpg", scalable, {JpegKind::rgb, 50});
+    write_test_jpeg(dir / "jpeg-scalable-progressive.jpg", scalable, {JpegKind::progressive, 50});
+    write_test_jpeg(dir / "jpeg-exif-xmp.jpg", small,
+                    {JpegKind::rgb, 75, camera_exif(), XMP_PACKET});
+}
+
+void png_seeds(const fs::path& dir) {
+    const Image rgb = asymmetric_image(12, 9);
+    const Image rgba = asymmetric_image(12, 9, 4);
+    int n = 0;
+    for (const PngKind kind : {PngKind::rgb, PngKind::rgba, PngKind::grey, PngKind::grey_alpha,
+                               PngKind::palette, PngKind::palette_trns, PngKind::rgb16}) {
+        const bool alpha = kind == PngKind::rgba || kind == PngKind::grey_alpha;
+        write_test_png(dir / ("png-" + std::to_string(n++) + ".png"), alpha ? rgba : rgb,
+                       {kind});
+    }
+    for (const PngTextChunk chunk : {PngTextChunk::text, PngTextChunk::ztxt, PngTextChunk::itxt,
+                                     PngTextChunk::itxt_compressed}) {
+        PngFixture options{PngKind::rgb, camera_exif(), XMP_PACKET, chunk};
+        options.metadata_after_pixels = chunk == PngTextChunk::ztxt;
+        write_test_png(dir / ("png-" + std::to_string(n++) + ".png"), rgb, options);
+    }
+}
+
+void exif_seeds(const fs::path& dir) {
+    write_bytes(dir / "camera.tiff", camera_exif());
+    write_bytes(dir / "orientation-only.tiff", make_exif_tiff({{274, std::vector<std::uint16_t>{3}}}));
+    write_bytes(dir / "main-only.tiff",
+                make_exif_tiff({{37386, std::vector<std::uint32_t>{24}},
+                                {33437, std::vector<TiffRational>{{4, 1}}},
+                                {33434, std::vector<TiffRational>{{30, 1}}},
+                                {34867, std::string("800")}}));
+    write_bytes(dir / "zero-values.tiff",
+                make_exif_tiff({}, {{37386, std::vector<TiffRational>{{0, 0}}},
+                                    {33434, std::vector<TiffRational>{{0, 1}}}}));
+}
+
+void xmp_seeds(const fs::path& dir) {
+    write_text(dir / "packet.xmp", XMP_PACKET);
+    write_text(dir / "single-quotes.xmp", "<rdf:Description exif:FNumber='2/1' exif:ISOSpeedRatings=\"\"/>");
+    write_text(dir / "utf8.xmp", "exif:ExposureTime=\"1/8\xC3\xA9\xED\xA0\x80\xF4\x90\x80\x80\xC0\xAF\"");
+}
+
+void color_seeds(const fs::path& dir) {
+    int n = 0;
+    for (const std::string text : {"#1A2B3C", "#ffffff", " \t#00aAfF\xE3\x80\x80", "#12345",
+                                   "#1234567", "123456", "#GG0000", "\xC2\xA0#abcdef\xC2\x85"}) {
+        write_text(dir / ("code-" + std::to_string(n++) + ".txt"), text);
+    }
+}
+
+void sample_seeds(const fs::path& samples, const fs::path& out) {
+    int n = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(samples)) {
+        if (!entry.is_regular_file()) continue;
+        PhotoFile photo;
+        try {
+            photo = open_photo(entry.path());
+        } catch (const std::exception&) {
+            continue;
+        }
+        const std::string stem = "sample-" + std::to_string(n++);
+        if (!photo.exif.empty()) write_bytes(out / "exif_caption" / (stem + ".tiff"), photo.exif);
+        if (!photo.xmp.empty()) write_text(out / "xmp" / (stem + ".xmp"), photo.xmp);
+        if (photo.bytes.size() > MAX_SAMPLE_BYTES) continue;
+        const char* decode_target = photo.format == ImageFormat::jpeg ? "decode_jpeg" : "decode_png";
+        for (const char* target : {"open_photo", decode_target}) {
+            write_bytes(out / target / (stem + entry.path().extension().string()), photo.bytes);
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <seed folder>\n", argv[0]);
+        return 2;
+    }
+    try {
+        const fs::path out = argv[1];
+        for (const char* target :
+             {"open_photo", "exif_caption", "xmp", "decode_jpeg", "decode_png", "color_code"}) {
+            fs::create_directories(out / target);
+        }
+        jpeg_seeds(out / "decode_jpeg");
+        png_seeds(out / "decode_png");
+        jpeg_seeds(out / "open_photo");
+        png_seeds(out / "open_photo");
+        exif_seeds(out / "exif_caption");
+        xmp_seeds(out / "xmp");
+        color_seeds(out / "color_code");
+        if (const auto samples = samples_dir()) sample_seeds(*samples, out);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "ovanta_fuzz_seeds: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
