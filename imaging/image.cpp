@@ -7,9 +7,6 @@
 
 #include "imaging/error.h"
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 namespace ovanta {
 namespace {
@@ -17,8 +14,12 @@ namespace {
 constexpr std::size_t HUGE_PAGE = std::size_t{2} << 20;
 constexpr std::size_t SMALL_ALIGNMENT = 64;
 
-// Buffers of at least one huge page get huge-page alignment and the advice;
-// smaller ones only cache-line alignment.
+// Buffers of at least one huge page are aligned to it, so that the system may
+// back them with huge pages where it does so by itself; smaller ones get
+// cache-line alignment. They are deliberately not advised with MADV_HUGEPAGE:
+// measured on our build machines, the advice made first touch slower and far
+// more variable (the kernel compacts memory to find huge pages) and never
+// faster, and the renderer no longer allocates full-size canvases anyway.
 void* allocate_aligned(std::size_t bytes) {
     if (bytes == 0) bytes = 1;
     const std::size_t alignment = bytes >= HUGE_PAGE ? HUGE_PAGE : SMALL_ALIGNMENT;
@@ -32,9 +33,6 @@ void* allocate_aligned(std::size_t bytes) {
         throw Error("not enough memory for an image buffer of " + std::to_string(bytes >> 20) +
                     " MB");
     }
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    if (alignment == HUGE_PAGE) madvise(p, rounded_up, MADV_HUGEPAGE);
-#endif
     return p;
 }
 

@@ -20,8 +20,7 @@ struct Rgba {
 
 // A width x height raster of 8-bit channels: 3 (RGB) or 4 (RGBA, straight
 // opacity), interleaved, rows contiguous and packed (stride = width * channels).
-// Large buffers are 2 MiB aligned and backed by huge pages where the system
-// offers them, because first-touching fresh memory dominates full-size renders.
+// Large buffers are 2 MiB aligned.
 // Move-only: copies are explicit (clone) so that a 190 MB canvas is never
 // duplicated by accident. An Image is not shared between threads while written.
 class Image {
@@ -70,7 +69,7 @@ private:
 };
 
 // Raw pixel memory for large working buffers (rows of floats, bands), with the
-// same alignment and huge-page policy as Image. Contents are uninitialised.
+// same alignment as Image. Contents are uninitialised.
 struct PixelMemoryDeleter {
     void operator()(void* p) const noexcept;
 };
