@@ -143,7 +143,9 @@ public:
         const int channels = image_.channels();
         const int y_begin = y * fy_;
         const int y_end = std::min(image_.height(), y_begin + fy_);
-        accumulate_rows(y_begin, y_end);
+        // Only the source columns under the requested blocks: a thin region
+        // (an edge line) must not pay for whole rows.
+        accumulate_rows(y_begin, y_end, x0 * fx_, std::min(image_.width(), x1 * fx_));
         const int rows = y_end - y_begin;
         const double inv_rows = 1.0 / rows;
         if (channels == 3) {
@@ -154,9 +156,10 @@ public:
     }
 
 private:
-    // Column sums of rows [y_begin, y_end); colours of RGBA rows weighted by
-    // opacity. Block area is capped by the caller so the sums fit 32 bits.
-    void accumulate_rows(int y_begin, int y_end);
+    // Column sums of rows [y_begin, y_end) over source columns [x_begin,
+    // x_end); colours of RGBA rows weighted by opacity. Block area is capped by
+    // the caller so the sums fit 32 bits.
+    void accumulate_rows(int y_begin, int y_end, int x_begin, int x_end);
 
     template <int CHANNELS>
     void average_blocks(int x0, int x1, double inv_rows, float* out) const {
@@ -206,14 +209,17 @@ void add_row_premultiplied(const std::uint8_t* row, std::size_t pixels, std::uin
     }
 }
 
-void BoxReducedRows::accumulate_rows(int y_begin, int y_end) {
-    std::fill(sums_.begin(), sums_.end(), 0u);
+void BoxReducedRows::accumulate_rows(int y_begin, int y_end, int x_begin, int x_end) {
+    const int channels = image_.channels();
+    const std::size_t first = static_cast<std::size_t>(x_begin) * channels;
+    const std::size_t pixels = static_cast<std::size_t>(std::max(0, x_end - x_begin));
+    std::uint32_t* sums = sums_.data() + first;
+    std::fill(sums, sums + pixels * channels, 0u);
     for (int y = y_begin; y < y_end; ++y) {
-        if (image_.channels() == 3) {
-            add_row(image_.row(y), image_.stride(), sums_.data());
+        if (channels == 3) {
+            add_row(image_.row(y) + first, pixels * 3, sums);
         } else {
-            add_row_premultiplied(image_.row(y), static_cast<std::size_t>(image_.width()),
-                                  sums_.data());
+            add_row_premultiplied(image_.row(y) + first, pixels, sums);
         }
     }
 }
