@@ -180,7 +180,9 @@ BlurredBackgroundRows::BlurredBackgroundRows(const Image& photo, int width, int 
     padded_ = Image(sw + 2 * m, sh + 2 * m, 4);
     const int right = m + sw;
     const int bottom = m + sh;
-    place(padded_, resample_region(photo, r, sw, sh), m, m);
+    // The reduced picture is blurred by eight of its pixels next, so one
+    // source sample per pixel is plenty for its Lanczos pass.
+    place(padded_, resample_region(photo, r, sw, sh, 1), m, m);
     place(padded_, resample_region(photo, {r.x0, r.y0, r.x0 + dx, r.y1}, 1, sh), 0, m, m, 1);
     place(padded_, resample_region(photo, {r.x1 - dx, r.y0, r.x1, r.y1}, 1, sh), right, m, m, 1);
     place(padded_, resample_region(photo, {r.x0, r.y0, r.x1, r.y0 + dy}, sw, 1), m, 0, 1, m);

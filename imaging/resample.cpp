@@ -470,16 +470,16 @@ Region cover_region(int width, int height, int target_width, int target_height) 
     return region;
 }
 
-Image resample_region(const Image& image, Region region, int width, int height) {
+Image resample_region(const Image& image, Region region, int width, int height,
+                      int oversampling) {
     check_image(image, "resample");
     if (width <= 0 || height <= 0) {
         throw Error("resample: invalid target size " + std::to_string(width) + " x " +
                     std::to_string(height));
     }
-    // A large reduction first averages whole blocks, as shrink_to_fit does,
-    // keeping at least twice the target's samples for the Lanczos pass.
-    int fx = std::max(1, static_cast<int>((region.x1 - region.x0) / (2.0 * width)));
-    int fy = std::max(1, static_cast<int>((region.y1 - region.y0) / (2.0 * height)));
+    oversampling = std::max(1, oversampling);
+    int fx = std::max(1, static_cast<int>((region.x1 - region.x0) / (oversampling * width)));
+    int fy = std::max(1, static_cast<int>((region.y1 - region.y0) / (oversampling * height)));
     constexpr int MAX_BLOCK_AREA = 65536;
     while (static_cast<std::int64_t>(fx) * fy > MAX_BLOCK_AREA) {
         if (fx >= fy) fx = (fx + 1) / 2; else fy = (fy + 1) / 2;

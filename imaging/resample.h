@@ -43,9 +43,13 @@ struct Region {
 Region cover_region(int width, int height, int target_width, int target_height);
 
 // Resamples `region` of `image` to exactly width x height, Lanczos 3,
-// opacity-weighted. Throws Error for an empty image or a size that is not
+// opacity-weighted. A large reduction first averages whole blocks, keeping at
+// least `oversampling` source samples per output pixel for the Lanczos pass
+// (2 keeps the filter's shape; 1 is cheaper where the result is blurred
+// afterwards anyway). Throws Error for an empty image or a size that is not
 // positive.
-Image resample_region(const Image& image, Region region, int width, int height);
+Image resample_region(const Image& image, Region region, int width, int height,
+                      int oversampling = 2);
 
 }  // namespace ovanta
 
