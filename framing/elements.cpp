@@ -61,10 +61,6 @@ LogoCache& logo_cache() {
     return *cache;
 }
 
-int logo_target_width(int canvas_width, int size) {
-    return std::min(static_cast<int>(std::trunc(canvas_width * 0.23)), std::max(size * 4, 80));
-}
-
 }  // namespace
 
 void draw_centered(Image& paper, int y, std::string_view text, const Font& font, Rgb fill,

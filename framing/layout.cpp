@@ -7,11 +7,13 @@
 
 namespace ovanta {
 
+int logo_target_width(int canvas_width, int size) {
+    return std::min(static_cast<int>(std::trunc(canvas_width * 0.23)), std::max(size * 4, 80));
+}
+
 int brand_mark_height_for(int canvas_width, int size, std::optional<Size> logo) {
     if (!logo) return size;
-    const int target_width =
-        std::min(static_cast<int>(std::trunc(canvas_width * 0.23)), std::max(size * 4, 80));
-    const int displayed_width = std::min(logo->width, target_width);
+    const int displayed_width = std::min(logo->width, logo_target_width(canvas_width, size));
     return std::max(1, rounded(static_cast<double>(logo->height) * displayed_width / logo->width));
 }
 
@@ -66,6 +68,7 @@ FrameLayout compute_layout(int width, int height, std::string_view template_id,
     if (frame.frosted) l.outline_width = std::max(1, rounded(0.001 * s));
 
     // Elements on the paper.
+    l.logo = logo;
     l.logo_size = std::max(28, rounded(0.048 * s));
     l.logo_y = frame.top_logo ? rounded(0.0315 * s) : l.info_start + rounded(l.bottom * 0.27);
     l.logo_height = brand_mark_height_for(l.paper_width, l.logo_size, logo);

@@ -43,6 +43,7 @@ struct FrameLayout {
     int info_start = 0;  // first row of the bottom border
     std::optional<int> outline_width;  // frosted templates only
 
+    std::optional<Size> logo;  // the logo file laid out with; nullopt: the text mark
     int logo_size = 0;
     int logo_y = 0;
     int logo_height = 0;  // the brand mark's height, drawn or not
@@ -64,6 +65,11 @@ struct FrameLayout {
     int framed_width = 0, framed_height = 0;
     PixelRect photo_rect;
 };
+
+// The width a logo file is shrunk to (never enlarged) on paper `canvas_width`
+// wide at brand size `size`: 23 % of the paper, truncated, but at most
+// max(4 x size, 80).
+int logo_target_width(int canvas_width, int size);
 
 // The height in pixels the brand mark takes on paper `canvas_width` wide at
 // brand size `size`: the logo file's size shrunk to its target width (never

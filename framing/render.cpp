@@ -9,11 +9,9 @@
 #include "framing/elements.h"
 #include "framing/fonts.h"
 #include "framing/surroundings.h"
-#include "imaging/composite.h"
 #include "imaging/decode.h"
 #include "imaging/photo_file.h"
 #include "imaging/resample.h"
-#include "imaging/rounding.h"
 #include "metadata/caption.h"
 #include "metadata/exif_data.h"
 
@@ -121,7 +119,7 @@ Elements plan_elements(const FrameLayout& layout, const RenderOptions& options,
     Elements elements;
     elements.logo = options.show_logo;
     if (elements.logo) {
-        if (load_brand_logo(frame.logo_filename)) {
+        if (layout.logo) {
             elements.logo_rows = on_paper(layout.logo_y, layout.logo_y + layout.logo_height);
         } else {
             const TextBox box = load_font(layout.logo_size, true)->text_box("Quorvel");

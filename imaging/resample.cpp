@@ -384,12 +384,6 @@ Image resample(Rows& rows, int channels, Box box, int out_width, int out_height)
     return out;
 }
 
-// The largest whole factor that still leaves at least twice `target` samples,
-// so the Lanczos pass that follows does the final, shaped part of the reduction.
-int pre_reduction_factor(int source, int target) {
-    return std::max(1, source / (2 * target));
-}
-
 void check_image(const Image& image, const char* operation) {
     if (image.empty()) throw Error(std::string(operation) + ": the image is empty");
     if (image.channels() != 3 && image.channels() != 4) {
@@ -429,27 +423,9 @@ Image shrink_to_fit(const Image& image, int max_width, int max_height) {
     check_image(image, "shrink to fit");
     const Size size = shrink_size(image.width(), image.height(), max_width, max_height);
     if (size.width == image.width() && size.height == image.height()) return image.clone();
-
-    int fx = pre_reduction_factor(image.width(), size.width);
-    int fy = pre_reduction_factor(image.height(), size.height);
-    // 32-bit block sums of opacity-weighted colours hold 65536 * 255 * 255.
-    constexpr int MAX_BLOCK_AREA = 65536;
-    while (static_cast<std::int64_t>(fx) * fy > MAX_BLOCK_AREA) {
-        if (fx >= fy) fx = (fx + 1) / 2; else fy = (fy + 1) / 2;
-    }
-    if (fx == 1 && fy == 1) {
-        DirectRows rows(image);
-        return resample(rows, image.channels(),
-                        Box{0.0, 0.0, static_cast<double>(image.width()),
-                            static_cast<double>(image.height())},
-                        size.width, size.height);
-    }
-    BoxReducedRows rows(image, fx, fy);
-    // The reduced grid covers the image exactly as width / fx by height / fy;
-    // a partial last block counts for the fraction of the image it holds.
-    const Box box{0.0, 0.0, static_cast<double>(image.width()) / fx,
-                  static_cast<double>(image.height()) / fy};
-    return resample(rows, image.channels(), box, size.width, size.height);
+    return resample_region(image, Region{0.0, 0.0, static_cast<double>(image.width()),
+                                         static_cast<double>(image.height())},
+                           size.width, size.height);
 }
 
 Region cover_region(int width, int height, int target_width, int target_height) {
@@ -477,9 +453,12 @@ Image resample_region(const Image& image, Region region, int width, int height,
         throw Error("resample: invalid target size " + std::to_string(width) + " x " +
                     std::to_string(height));
     }
+    // The largest whole block factors that still leave `oversampling` samples
+    // per output pixel, so the Lanczos pass does the final, shaped part.
     oversampling = std::max(1, oversampling);
     int fx = std::max(1, static_cast<int>((region.x1 - region.x0) / (oversampling * width)));
     int fy = std::max(1, static_cast<int>((region.y1 - region.y0) / (oversampling * height)));
+    // 32-bit block sums of opacity-weighted colours hold 65536 * 255 * 255.
     constexpr int MAX_BLOCK_AREA = 65536;
     while (static_cast<std::int64_t>(fx) * fy > MAX_BLOCK_AREA) {
         if (fx >= fy) fx = (fx + 1) / 2; else fy = (fy + 1) / 2;
@@ -489,6 +468,8 @@ Image resample_region(const Image& image, Region region, int width, int height,
         return resample(rows, image.channels(), Box{region.x0, region.y0, region.x1, region.y1},
                         width, height);
     }
+    // The reduced grid covers the image as width / fx by height / fy; a
+    // partial last block counts for the fraction of the image it holds.
     BoxReducedRows rows(image, fx, fy);
     return resample(rows, image.channels(),
                     Box{region.x0 / fx, region.y0 / fy, region.x1 / fx, region.y1 / fy}, width,

@@ -45,7 +45,7 @@ TEST_F(RenderTest, PhotoLiesUnchangedAtPhotoRectInEveryTemplate) {
         ASSERT_EQ(result.photo_rect, layout.photo_rect) << id;
         EXPECT_EQ(result.framed_image.width(), layout.framed_width) << id;
         EXPECT_EQ(result.framed_image.height(), layout.framed_height) << id;
-        for (const auto [x, y] : {std::pair{0, 0}, {119, 0}, {0, 79}, {119, 79}, {60, 40}}) {
+        for (const auto& [x, y] : {std::pair{0, 0}, {119, 0}, {0, 79}, {119, 79}, {60, 40}}) {
             const Rgba got =
                 pixel_at(result.framed_image, result.photo_rect.left + x, result.photo_rect.top + y);
             const std::uint8_t* want = original.pixel(x, y);
