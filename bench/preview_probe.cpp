@@ -6,7 +6,10 @@
 //     preview worker; and the same through the window up to the image on
 //     screen (this includes waiting for the 80 ms event pump);
 //   - the window thread's largest timer lag while a batch of such photos runs
-//     with previews requested meanwhile.
+//     with previews requested meanwhile;
+//   - a later preview while a batch of such photos runs on two workers, with
+//     the workers at normal priority and lowered as the window lowers them,
+//     and the batch's own time with nobody previewing, both ways.
 //   preview_probe [RUNS] [BATCH_PHOTOS]
 // Runs offscreen; prints one line per figure.
 
@@ -16,6 +19,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -23,12 +27,15 @@
 #include <iostream>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/batch_threads.h"
 #include "app/dialogs.h"
 #include "app/ovanta_app.h"
+#include "app/thread_priority.h"
 #include "bench/bench_photo.h"
+#include "framing/batch.h"
 #include "imaging/jpeg_writer.h"
 #include "preview/preview_render.h"
 #include "preview/preview_worker.h"
@@ -104,6 +111,44 @@ public:
 
 void run_until(const std::function<bool()>& done) {
     while (!done()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+}
+
+// One batch on two workers (lowered or not, as the window or the command line
+// runs them); meanwhile, when `preview` is given, previews one after another
+// on a thread of normal priority, as the preview worker renders them. Returns
+// the batch's time and the previews that ran wholly inside it.
+struct BatchFigures {
+    double batch_seconds = 0;
+    std::vector<double> previews;
+};
+
+BatchFigures batch_figures(const ovanta::BatchSnapshot& batch, bool lowered,
+                           const ovanta::PreviewRequest* preview) {
+    std::atomic<bool> done{false};
+    ovanta::BatchCallbacks callbacks;
+    if (lowered) callbacks.on_worker_start = ovanta::lower_current_thread_priority;
+    const Clock::time_point start = Clock::now();
+    std::thread coordinator([&] {
+        ovanta::run_batch(batch, 2, callbacks);
+        done = true;
+    });
+    BatchFigures figures;
+    if (preview != nullptr) {
+        // The workers have started decoding by then.
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        while (!done) {
+            const Clock::time_point preview_start = Clock::now();
+            const ovanta::PreviewPayload payload = ovanta::render_preview(*preview);
+            if (payload.error) {
+                std::cerr << "preview failed: " << *payload.error << "\n";
+                std::exit(1);
+            }
+            if (!done) figures.previews.push_back(seconds_since(preview_start));
+        }
+    }
+    coordinator.join();
+    figures.batch_seconds = seconds_since(start);
+    return figures;
 }
 
 }  // namespace
@@ -215,6 +260,47 @@ int main(int argc, char** argv) {
 
     app.preview_worker->wait_idle(std::chrono::minutes(5));
     ovanta::join_batch_threads();
+
+    // A later preview during a batch, against the same preview idle; the
+    // batch alone, both ways. Conditions alternate run by run, so that the
+    // machine's other load falls on both alike.
+    ovanta::BatchSnapshot batch;
+    for (int i = 0; i < batch_photos; ++i)
+        batch.files.push_back(work / "photos" / ("photo0" + std::to_string(i) + ".jpg"));
+    batch.palette_overrides[photo] = *analysed.colors;
+    std::vector<double> idle_previews;
+    std::vector<double> normal_previews;
+    std::vector<double> lowered_previews;
+    std::vector<double> normal_batch;
+    std::vector<double> lowered_batch;
+    for (int run = 0; run < runs; ++run) {
+        for (const bool lowered : {false, true}) {
+            batch.output_dir = work / ("out-" + std::to_string(run) + (lowered ? "-lowered" : ""));
+            const BatchFigures alone = batch_figures(batch, lowered, nullptr);
+            (lowered ? lowered_batch : normal_batch).push_back(alone.batch_seconds);
+            fs::remove_all(batch.output_dir);
+            const BatchFigures busy = batch_figures(batch, lowered, &later);
+            std::vector<double>& previews = lowered ? lowered_previews : normal_previews;
+            previews.insert(previews.end(), busy.previews.begin(), busy.previews.end());
+            fs::remove_all(batch.output_dir);
+        }
+        const Clock::time_point start = Clock::now();
+        ovanta::render_preview(later);
+        idle_previews.push_back(seconds_since(start));
+    }
+    const double idle = median(idle_previews);
+    std::cout << "later preview idle                      " << idle << " s\n";
+    if (!normal_previews.empty() && !lowered_previews.empty()) {
+        std::cout << "later preview during a batch, workers at normal priority " << median(normal_previews)
+                  << " s (x" << median(normal_previews) / idle << " of idle; " << normal_previews.size()
+                  << " previews)\n"
+                  << "later preview during a batch, workers lowered          " << median(lowered_previews)
+                  << " s (x" << median(lowered_previews) / idle << " of idle; goal 1.5; "
+                  << lowered_previews.size() << " previews)\n";
+    }
+    std::cout << "batch of " << batch_photos << " photos alone: workers at normal priority "
+              << median(normal_batch) << " s, lowered " << median(lowered_batch) << " s\n";
+
     fs::remove_all(work);
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLocale>
 #include <QPixmap>
 #include <QTimer>
@@ -61,18 +62,25 @@ int main(int argc, char** argv) {
     for (const QString& argument : arguments) photos.push_back(ovanta::qstring_path(argument));
     window.show();
     int status = 0;
-    // Let the window manager map and lay out the window before it is grabbed,
-    // and the first preview arrive.
-    QTimer::singleShot(300, &window, [&] {
-        window._add_paths(ovanta::dropped_photo_candidates(photos));
-    });
-    QTimer::singleShot(2500, &window, [&] {
+    // Let the window manager map and lay out the window before the photos
+    // come, then grab it once the first preview is on screen (or after a
+    // while without one, so that a failed preview is pictured too).
+    QTimer::singleShot(300, &window,
+                       [&] { window._add_paths(ovanta::dropped_photo_candidates(photos)); });
+    QElapsedTimer waited;
+    waited.start();
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &window, [&] {
+        const bool shown = window.preview_photo.has_value() || photos.empty();
+        if (!(shown && waited.elapsed() > 600) && waited.elapsed() < 20000) return;
+        poll.stop();
         if (!window.grab().save(out)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(out));
             status = 1;
         }
         QApplication::quit();
     });
+    poll.start(100);
     QApplication::exec();
     ovanta::join_batch_threads();
     return status;

@@ -97,7 +97,7 @@ Output folder:
     </message>
     <message>
         <source>显示内容：</source>
-        <translation>Show:</translation>
+        <translation>Show: </translation>
     </message>
     <message>
         <source>显示 Logo</source>
