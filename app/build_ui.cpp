@@ -100,8 +100,10 @@ int hex_entry_width(const QLineEdit* entry) {
     // QLineEdit keeps 2 pixels on each side of its text, one column for the
     // cursor after it, and room for the font's largest overhangs on either
     // side; it scrolls a text without that room, cutting off its start.
-    const int text = std::max(8 * metrics.horizontalAdvance(QLatin1Char('0')), widest_code) + 1 +
-                     std::max(0, -metrics.minLeftBearing()) + std::max(0, -metrics.minRightBearing());
+    const int overhangs =
+        std::max(0, -metrics.minLeftBearing()) + std::max(0, -metrics.minRightBearing());
+    const int text =
+        std::max(8 * metrics.horizontalAdvance(QLatin1Char('0')), widest_code) + 1 + overhangs;
     const QMargins margins = entry->textMargins() + entry->contentsMargins();
     QStyleOptionFrame frame;
     frame.initFrom(entry);
@@ -271,7 +273,8 @@ void OvantaApp::_build_palette_editor(QWidget* row) {
     // Wide enough for its other text too, so that entering pick mode does
     // not move the row.
     pick_color_button->setMinimumWidth(
-        std::max(pick_color_button->sizeHint().width(), button_width_for(pick_color_button, tr_text(text::CANCEL_PICK))));
+        std::max(pick_color_button->sizeHint().width(),
+                 button_width_for(pick_color_button, tr_text(text::CANCEL_PICK))));
     connect(pick_color_button, &QPushButton::clicked, this, &OvantaApp::toggle_color_pick);
     buttons->addWidget(pick_color_button);
     buttons->addSpacing(6);

@@ -39,7 +39,8 @@ void PaletteSwatch::paintEvent(QPaintEvent*) {
     const int ring = std::clamp(swatch_ring_width(this), 0, RING_ROOM);
     if (ring > 0) {
         const int inset = RING_ROOM - ring;
-        painter.fillRect(outer.adjusted(inset, inset, -inset, -inset), QColor(swatch_ring_color(this)));
+        painter.fillRect(outer.adjusted(inset, inset, -inset, -inset),
+                         QColor(swatch_ring_color(this)));
     }
     const QRect bordered = outer.adjusted(RING_ROOM, RING_ROOM, -RING_ROOM, -RING_ROOM);
     painter.fillRect(bordered, BORDER_COLOR);

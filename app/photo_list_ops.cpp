@@ -48,7 +48,8 @@ void OvantaApp::add_files() {
 }
 
 void OvantaApp::add_folder() {
-    const std::optional<QString> chosen = dialogs_.choose_folder(this, tr_text(text::CHOOSE_PHOTO_FOLDER_TITLE));
+    const std::optional<QString> chosen =
+        dialogs_.choose_folder(this, tr_text(text::CHOOSE_PHOTO_FOLDER_TITLE));
     if (!chosen) return;
     const std::filesystem::path folder = qstring_path(*chosen);
     std::vector<std::filesystem::path> listed;
@@ -86,7 +87,8 @@ void OvantaApp::clear_files() {
 }
 
 void OvantaApp::choose_output() {
-    const std::optional<QString> chosen = dialogs_.choose_folder(this, tr_text(text::CHOOSE_OUTPUT_TITLE));
+    const std::optional<QString> chosen =
+        dialogs_.choose_folder(this, tr_text(text::CHOOSE_OUTPUT_TITLE));
     if (chosen) output_var.set(chosen->toStdString());
 }
 

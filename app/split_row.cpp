@@ -25,7 +25,9 @@ void SplitRowLayout::addItem(QLayoutItem*) {
     // The two groups are fixed at construction; nothing else is laid out here.
 }
 
-int SplitRowLayout::count() const { return (leading_ != nullptr ? 1 : 0) + (trailing_ != nullptr ? 1 : 0); }
+int SplitRowLayout::count() const {
+    return (leading_ != nullptr ? 1 : 0) + (trailing_ != nullptr ? 1 : 0);
+}
 
 QLayoutItem* SplitRowLayout::itemAt(int index) const {
     if (index == 0) return leading_ != nullptr ? leading_ : trailing_;
@@ -78,11 +80,13 @@ void SplitRowLayout::setGeometry(const QRect& rect) {
     const QSize leading = leading_ != nullptr ? leading_->sizeHint() : QSize(0, 0);
     const QSize trailing = trailing_ != nullptr ? trailing_->sizeHint() : QSize(0, 0);
     wrapped_ = !fits_one_line(inner.width());
-    const int line_height = wrapped_ ? leading.height() : std::max(leading.height(), trailing.height());
+    const int line_height =
+        wrapped_ ? leading.height() : std::max(leading.height(), trailing.height());
     // Each group is centred on its line, as controls of one row are.
     if (leading_ != nullptr) {
-        leading_->setGeometry(QRect(inner.left(), inner.top() + (line_height - leading.height()) / 2,
-                                    std::min(leading.width(), inner.width()), leading.height()));
+        const int top = inner.top() + (line_height - leading.height()) / 2;
+        leading_->setGeometry(
+            QRect(inner.left(), top, std::min(leading.width(), inner.width()), leading.height()));
     }
     if (trailing_ != nullptr) {
         const int top = wrapped_ ? inner.top() + leading.height() + line_spacing_

@@ -53,7 +53,8 @@ UiTranslations::UiTranslations(UiLanguage language) {
 }
 
 UiTranslations::~UiTranslations() {
-    for (const auto& translator : translators_) QCoreApplication::removeTranslator(translator.get());
+    for (const auto& translator : translators_)
+        QCoreApplication::removeTranslator(translator.get());
     QLocale::setDefault(previous_locale_);
 }
 

@@ -291,12 +291,14 @@ int main(int argc, char** argv) {
     const double idle = median(idle_previews);
     std::cout << "later preview idle                      " << idle << " s\n";
     if (!normal_previews.empty() && !lowered_previews.empty()) {
-        std::cout << "later preview during a batch, workers at normal priority " << median(normal_previews)
-                  << " s (x" << median(normal_previews) / idle << " of idle; " << normal_previews.size()
+        const double normal = median(normal_previews);
+        const double lowered = median(lowered_previews);
+        std::cout << "later preview during a batch, workers at normal priority " << normal
+                  << " s (x" << normal / idle << " of idle; " << normal_previews.size()
                   << " previews)\n"
-                  << "later preview during a batch, workers lowered          " << median(lowered_previews)
-                  << " s (x" << median(lowered_previews) / idle << " of idle; goal 1.5; "
-                  << lowered_previews.size() << " previews)\n";
+                  << "later preview during a batch, workers lowered          " << lowered
+                  << " s (x" << lowered / idle << " of idle; goal 1.5; " << lowered_previews.size()
+                  << " previews)\n";
     }
     std::cout << "batch of " << batch_photos << " photos alone: workers at normal priority "
               << median(normal_batch) << " s, lowered " << median(lowered_batch) << " s\n";

@@ -25,7 +25,8 @@ namespace {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: ovanta_window_shot [--size WxH] [--language zh|en] <out.png> <photo or folder>...\n");
+                 "usage: ovanta_window_shot [--size WxH] [--language zh|en] <out.png> "
+                 "<photo or folder>...\n");
     return 2;
 }
 

@@ -51,7 +51,8 @@ protected:
     static int ringed_slot(const OvantaApp& app) {
         for (int i = 0; i < PALETTE_SLOTS; ++i) {
             const QLabel* swatch = app.palette_swatch_labels[i];
-            if (swatch_ring_width(swatch) > 0 && swatch_ring_color(swatch) == QStringLiteral("#2374c6"))
+            if (swatch_ring_width(swatch) > 0 &&
+                swatch_ring_color(swatch) == QStringLiteral("#2374c6"))
                 return i;
         }
         return -1;
@@ -78,7 +79,9 @@ TEST_F(FocusTest, OnlyTheUsersClickOrTabSelectsASlot) {
     };
     const Case cases[] = {
         {"click on swatch 3",
-         [](FocusTest&, OvantaApp& app) { QTest::mouseClick(app.palette_swatch_labels[3], Qt::LeftButton); },
+         [](FocusTest&, OvantaApp& app) {
+             QTest::mouseClick(app.palette_swatch_labels[3], Qt::LeftButton);
+         },
          3},
         {"click into entry 2",
          [](FocusTest&, OvantaApp& app) { QTest::mouseClick(entry(app, 2), Qt::LeftButton); }, 2},
@@ -176,7 +179,8 @@ TEST_F(FocusTest, TheListKeepsItsSelectedRow) {
          0, false},
         {"Ctrl+click on the selected row",
          [&](QListWidget& list) {
-             QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier, row_centre(list, 0));
+             QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier,
+                               row_centre(list, 0));
          },
          0, false},
         {"Ctrl+Space on the selected row",
@@ -189,10 +193,12 @@ TEST_F(FocusTest, TheListKeepsItsSelectedRow) {
          2, true},
         {"Ctrl+click on another row",
          [&](QListWidget& list) {
-             QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier, row_centre(list, 1));
+             QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier,
+                               row_centre(list, 1));
          },
          1, true},
-        {"arrow key down", [](QListWidget& list) { QTest::keyClick(&list, Qt::Key_Down); }, 1, true},
+        {"arrow key down", [](QListWidget& list) { QTest::keyClick(&list, Qt::Key_Down); }, 1,
+         true},
     };
     for (const Case& c : cases) {
         const auto app = active_app();
@@ -208,7 +214,8 @@ TEST_F(FocusTest, AfterAnEmptyClickTheSelectedPhotoStillTakesEditsAndRestores) {
     const auto app = active_app();
     app->_set_palette_colors(FIVE);
     QListWidget& list = *app->file_list;
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(20, list.viewport()->height() - 5));
+    const QPoint empty_space(20, list.viewport()->height() - 5);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, empty_space);
     app->palette_vars[1].set("#010203");
     ASSERT_EQ(app->photo_palettes.count(app->files[0]), 1u) << "the edit is remembered";
     EXPECT_EQ(app->photo_palettes.at(app->files[0])[1], (Rgb{1, 2, 3}));

@@ -20,7 +20,8 @@ namespace {
 bool has_chinese(const QString& text) {
     for (const QChar c : text) {
         const char16_t u = c.unicode();
-        if ((u >= 0x3000 && u <= 0x30FF) || (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0xFF00 && u <= 0xFFEF))
+        if ((u >= 0x3000 && u <= 0x30FF) || (u >= 0x4E00 && u <= 0x9FFF) ||
+            (u >= 0xFF00 && u <= 0xFFEF))
             return true;
     }
     return false;
@@ -30,7 +31,8 @@ bool has_chinese(const QString& text) {
 std::vector<QString> shown_texts(const OvantaApp& app) {
     std::vector<QString> texts{app.windowTitle()};
     for (const QLabel* label : app.findChildren<QLabel*>()) texts.push_back(label->text());
-    for (const QAbstractButton* button : app.findChildren<QAbstractButton*>()) texts.push_back(button->text());
+    for (const QAbstractButton* button : app.findChildren<QAbstractButton*>())
+        texts.push_back(button->text());
     return texts;
 }
 
@@ -81,13 +83,16 @@ TEST_F(LanguageTest, EnglishWindowHasNoChineseLeft) {
 
     // A few by their words, numbers in place.
     std::vector<QString> buttons;
-    for (const QPushButton* button : app->findChildren<QPushButton*>()) buttons.push_back(button->text());
-    EXPECT_NE(std::find(buttons.begin(), buttons.end(), QStringLiteral("Add photos")), buttons.end());
-    EXPECT_NE(std::find(buttons.begin(), buttons.end(), QStringLiteral("Frame photos")), buttons.end());
+    for (const QPushButton* button : app->findChildren<QPushButton*>())
+        buttons.push_back(button->text());
+    for (const QString& expected : {QStringLiteral("Add photos"), QStringLiteral("Frame photos")})
+        EXPECT_NE(std::find(buttons.begin(), buttons.end(), expected), buttons.end())
+            << expected.toStdString();
     EXPECT_EQ(app->findChildren<QCheckBox*>().at(2)->text(), QStringLiteral("Colour swatches"));
     EXPECT_EQ(added_status(1), "1 photo in the list.");
     EXPECT_EQ(added_status(12), "12 photos in the list.");
-    EXPECT_EQ(success_box_text(1, "/out"), QStringLiteral("1 framed photo written.\nOutput folder:\n/out"));
+    EXPECT_EQ(success_box_text(1, "/out"),
+              QStringLiteral("1 framed photo written.\nOutput folder:\n/out"));
     EXPECT_EQ(done_status(3, 1), "Done: 3 framed, 1 failed.");
 
     QMessageBox box(QMessageBox::Information, APP_TITLE, QStringLiteral("x"), QMessageBox::Ok);
@@ -97,7 +102,8 @@ TEST_F(LanguageTest, EnglishWindowHasNoChineseLeft) {
 TEST_F(LanguageTest, ChineseWindowWithQtsOwnTextsInChinese) {
     {
         const UiTranslations chinese(UiLanguage::Chinese);
-        EXPECT_EQ(chinese.installed(), 1) << "Qt's Simplified Chinese translation (qt6-translations-l10n)";
+        EXPECT_EQ(chinese.installed(), 1)
+            << "Qt's Simplified Chinese translation (qt6-translations-l10n)";
         QMessageBox box(QMessageBox::Information, APP_TITLE, QStringLiteral("x"), QMessageBox::Ok);
         EXPECT_EQ(box.button(QMessageBox::Ok)->text(), QStringLiteral("确定"));
         QFileDialog chooser;

@@ -178,7 +178,8 @@ TEST_F(LayoutTest, ClickingACardMovesTheRing) {
 
 // A control's name in a failure message.
 std::string control_name(const QWidget* widget) {
-    if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) return button->text().toStdString();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+        return button->text().toStdString();
     if (const auto* label = qobject_cast<const QLabel*>(widget); label && !label->text().isEmpty())
         return label->text().toStdString();
     return widget->objectName().toStdString() + " (" + widget->metaObject()->className() + ")";
@@ -207,7 +208,8 @@ std::vector<std::string> layout_faults(const OvantaApp& app) {
         if (label != nullptr && label->wordWrap()) {
             if (control->height() < label->heightForWidth(control->width()))
                 faults.push_back(name + ": text taller than the label");
-        } else if (!qobject_cast<const QLineEdit*>(control) && !qobject_cast<const QProgressBar*>(control)) {
+        } else if (!qobject_cast<const QLineEdit*>(control) &&
+                   !qobject_cast<const QProgressBar*>(control)) {
             const QSize wanted = control->sizeHint();
             if (control->width() < wanted.width() || control->height() < wanted.height())
                 faults.push_back(name + ": squeezed below its text's size");
@@ -224,7 +226,8 @@ std::vector<std::string> layout_faults(const OvantaApp& app) {
     for (std::size_t i = 0; i < controls.size(); ++i) {
         for (std::size_t j = i + 1; j < controls.size(); ++j) {
             if (in_window(controls[i], &app).intersects(in_window(controls[j], &app)))
-                faults.push_back(control_name(controls[i]) + " overlaps " + control_name(controls[j]));
+                faults.push_back(control_name(controls[i]) + " overlaps " +
+                                 control_name(controls[j]));
         }
     }
     return faults;
@@ -278,12 +281,14 @@ TEST_F(LayoutTest, EveryControlShowsWholeAtTheSmallestAndInitialSizes) {
         QApplication::processEvents();
         ASSERT_EQ(app->size(), c.window) << c.name;
 
-        for (const std::string& fault : layout_faults(*app)) ADD_FAILURE() << c.name << ": " << fault;
+        for (const std::string& fault : layout_faults(*app))
+            ADD_FAILURE() << c.name << ": " << fault;
         // The widest codes of the window's fonts, in every slot.
         for (int i = 0; i < 5; ++i) {
             auto* entry = app->findChild<QLineEdit*>(QStringLiteral("palette_entry_%1").arg(i));
             for (const char* code : {"#DDDDDD", "#BBBBBB", "#000000", "#888888", "#90AABD"})
-                EXPECT_TRUE(shows_whole(entry, QString::fromLatin1(code))) << c.name << ": " << code;
+                EXPECT_TRUE(shows_whole(entry, QString::fromLatin1(code)))
+                    << c.name << ": " << code;
         }
     }
 }
@@ -310,15 +315,17 @@ TEST_F(LayoutTest, SwatchesAreTwoCharactersWideAndOutlined) {
     QTest::mouseClick(app->palette_swatch_labels[1], Qt::LeftButton);
     const QImage ringed = app->palette_swatch_labels[1]->grab().toImage();
     const int scale = static_cast<int>(ringed.devicePixelRatio());
-    EXPECT_EQ(ringed.pixelColor(0, ringed.height() / 2), QColor("#2374c6")) << "ring outside the border";
-    EXPECT_LT(ringed.pixelColor(PaletteSwatch::RING_ROOM * scale, ringed.height() / 2).lightness(), 100);
+    const int middle = ringed.height() / 2;
+    EXPECT_EQ(ringed.pixelColor(0, middle), QColor("#2374c6")) << "ring outside the border";
+    EXPECT_LT(ringed.pixelColor(PaletteSwatch::RING_ROOM * scale, middle).lightness(), 100);
 }
 
 TEST_F(LayoutTest, OutputEntryShowsTheStartOfAPathTheProgramWrites) {
     const auto app = make_app();
     app->show();
     auto* entry = app->findChild<QLineEdit*>(QStringLiteral("output_entry"));
-    const std::string folder = (dir_ / "a" / "rather" / "deep" / "folder" / "of" / "photos" / "framed-output").string();
+    const std::string folder =
+        (dir_ / "a" / "rather" / "deep" / "folder" / "of" / "photos" / "framed-output").string();
     app->output_var.set(folder);
     EXPECT_EQ(entry->cursorPosition(), 0);
     // The user's typing is left where it is.
