@@ -138,7 +138,9 @@ TEST_F(BatchTest, WorkerStartHookRunsOnceOnEachWorkerThread) {
             << c.name << ": one call per thread";
         EXPECT_EQ(std::count(started.begin(), started.end(), std::this_thread::get_id()), 0)
             << c.name << ": never on the coordinator";
-        if (c.photos > 0) EXPECT_GE(photos_seen_at_first_report, 1) << c.name << ": before framing";
+        if (c.photos > 0) {
+            EXPECT_GE(photos_seen_at_first_report, 1) << c.name << ": before framing";
+        }
     }
 }
 
