@@ -115,8 +115,8 @@ TEST_F(BatchTest, WorkerStartHookRunsOnceOnEachWorkerThread) {
     const Case cases[] = {{"no photo", 0, 0}, {"one photo", 1, 1}, {"three photos", 3, 2}};
     for (const Case& c : cases) {
         BatchSnapshot batch;
-        for (int i = 0; i < c.photos; ++i)
-            batch.files.push_back(good(dir_ / "one" / ("w" + std::to_string(i) + ".png")));
+        const char* const names[] = {"w0.png", "w1.png", "w2.png"};
+        for (int i = 0; i < c.photos; ++i) batch.files.push_back(good(dir_ / "one" / names[i]));
         batch.output_dir = dir_ / "out" / c.name;
         std::mutex mutex;
         std::vector<std::thread::id> started;
