@@ -225,38 +225,76 @@ int main(int argc, char** argv) {
               << " s\n";
 
     // Window-thread lag while a batch runs and previews are asked for: a 5 ms
-    // repeating timer, its largest delay beyond its period.
+    // repeating timer, its largest delay beyond its period. The batch is the
+    // window's own (workers lowered), alternated with the same batch on
+    // workers at normal priority, as the window ran it before.
     app.output_var.set((work / "out").string());
     for (int i = 1; i < batch_photos; ++i)
         app._add_paths({work / "photos" / ("photo0" + std::to_string(i) + ".jpg")});
+    const auto start_batch = [&](bool lowered) {
+        if (lowered) {
+            app.generate();
+            return;
+        }
+        app.generate_button->setEnabled(false);
+        ovanta::BatchSnapshot snapshot;
+        snapshot.files = app.files;
+        snapshot.output_dir = work / "out";
+        snapshot.palette_overrides = app.photo_palettes;
+        ovanta::start_batch_thread([snapshot, events = app.events] {
+            ovanta::BatchCallbacks callbacks;
+            callbacks.on_progress = [&](int current, int total) {
+                events->post({"progress", ovanta::ProgressPayload{current, total}});
+            };
+            callbacks.on_done = [&](const std::vector<std::string>& failed) {
+                const int count = static_cast<int>(snapshot.files.size());
+                events->post({"done", ovanta::DonePayload{failed, count, ""}});
+            };
+            ovanta::run_batch(snapshot, 2, callbacks);
+        });
+    };
     constexpr int PROBE_MS = 5;
-    double worst_lag_ms = 0;
-    Clock::time_point last = Clock::now();
-    QTimer probe;
-    probe.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        const Clock::time_point now = Clock::now();
-        const double lag = std::chrono::duration<double, std::milli>(now - last).count() - PROBE_MS;
-        worst_lag_ms = std::max(worst_lag_ms, lag);
-        last = now;
-    });
-    QTimer browse;  // the user clicking through the list meanwhile
-    int row = 0;
-    QObject::connect(&browse, &QTimer::timeout, [&] {
-        row = (row + 1) % app.file_list->count();
-        app.file_list->setCurrentRow(row);  // a user selection: asks for a preview
-    });
-    const Clock::time_point batch_start = Clock::now();
-    app.generate();
-    last = Clock::now();
-    probe.start(PROBE_MS);
-    browse.start(700);
-    run_until([&] { return app.generate_button->isEnabled(); });
-    probe.stop();
-    browse.stop();
-    std::cout << "batch of " << batch_photos << " photos with previews: " << seconds_since(batch_start)
-              << " s; window thread worst timer lag " << worst_lag_ms << " ms (goal 30); "
-              << app.status_var.get() << "\n";
+    std::vector<double> lags[2];
+    std::vector<double> batch_times[2];
+    for (int round = 0; round < std::min(runs, 3); ++round) {
+        for (const bool lowered : {true, false}) {
+            double worst_lag_ms = 0;
+            Clock::time_point last = Clock::now();
+            QTimer probe;
+            probe.setTimerType(Qt::PreciseTimer);
+            QObject::connect(&probe, &QTimer::timeout, [&] {
+                const Clock::time_point now = Clock::now();
+                const double lag =
+                    std::chrono::duration<double, std::milli>(now - last).count() - PROBE_MS;
+                worst_lag_ms = std::max(worst_lag_ms, lag);
+                last = now;
+            });
+            QTimer browse;  // the user clicking through the list meanwhile
+            int row = 0;
+            QObject::connect(&browse, &QTimer::timeout, [&] {
+                row = (row + 1) % app.file_list->count();
+                app.file_list->setCurrentRow(row);  // a user selection: asks for a preview
+            });
+            const Clock::time_point batch_start = Clock::now();
+            start_batch(lowered);
+            last = Clock::now();
+            probe.start(PROBE_MS);
+            browse.start(700);
+            run_until([&] { return app.generate_button->isEnabled(); });
+            probe.stop();
+            browse.stop();
+            batch_times[lowered].push_back(seconds_since(batch_start));
+            lags[lowered].push_back(worst_lag_ms);
+            app.preview_worker->wait_idle(std::chrono::minutes(5));
+            ovanta::join_batch_threads();
+        }
+    }
+    for (const bool lowered : {true, false}) {
+        std::cout << "batch of " << batch_photos << " photos with previews every 0.7 s, workers "
+                  << (lowered ? "lowered: " : "at normal priority: ") << median(batch_times[lowered])
+                  << " s; window thread worst timer lag " << median(lags[lowered])
+                  << " ms (goal 30)\n";
+    }
 
     app.preview_worker->wait_idle(std::chrono::minutes(5));
     ovanta::join_batch_threads();
