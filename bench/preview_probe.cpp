@@ -246,7 +246,7 @@ int main(int argc, char** argv) {
             callbacks.on_progress = [&](int current, int total) {
                 events->post({"progress", ovanta::ProgressPayload{current, total}});
             };
-            callbacks.on_done = [&](const std::vector<std::string>& failed) {
+            callbacks.on_done = [&](const std::vector<ovanta::PhotoFailure>& failed) {
                 const int count = static_cast<int>(snapshot.files.size());
                 events->post({"done", ovanta::DonePayload{failed, count, ""}});
             };
