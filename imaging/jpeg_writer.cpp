@@ -30,8 +30,6 @@
 namespace ovanta {
 namespace {
 
-// libjpeg's limit on either side of a baseline JPEG.
-constexpr int MAX_JPEG_SIDE = 65'500;
 constexpr int QUALITY = 95;
 constexpr unsigned char EXIF_HEADER[] = {'E', 'x', 'i', 'f', 0, 0};
 // The encoder hands the file large blocks, so the C library adds no buffering

@@ -16,6 +16,9 @@ namespace ovanta {
 // RGB copy.
 using RowSource = std::function<const std::uint8_t*(int y)>;
 
+// libjpeg's limit on either side of a baseline JPEG.
+inline constexpr int MAX_JPEG_SIDE = 65'500;
+
 // The maximum EXIF payload of one APP1 segment: 65,535 minus the two length
 // bytes, including the "Exif\0\0" header.
 inline constexpr std::size_t MAX_EXIF_SEGMENT = 65'533;

@@ -35,10 +35,12 @@ std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
-// The failure line of `file` ("{file}: {problem}"), or "" when there is none.
+// The failure line of `file` ("{file}: {problem}", or "{path}: {problem}" for a
+// photo named on the command line that is not there), or "" when there is none.
 std::string line_for(const std::vector<std::string>& lines, const std::string& file) {
     for (const std::string& line : lines)
-        if (line.rfind(file + ": ", 0) == 0) return line;
+        if (line.rfind(file + ": ", 0) == 0 || line.find("/" + file + ": ") != std::string::npos)
+            return line;
     return "";
 }
 

@@ -89,7 +89,7 @@ TEST(OpenPhoto, RefusesWhatIsNoRegularFileWithoutWaiting) {
     };
     int index = 0;
     for (const NotAFileCase& c : cases) {
-        const auto path = dir / ("x" + std::to_string(index++) + ".jpg");
+        const auto path = dir / (std::to_string(index++) + ".jpg");
         c.make(path);
         testing::finish_within(std::chrono::seconds(10), c.name, [&] {
             try {
