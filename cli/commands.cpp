@@ -39,7 +39,7 @@ constexpr std::string_view USAGE = R"(usage:
     --no-exif             leave out the shooting caption
     --no-colors           leave out the colour swatches
     --palette C1,C2,...   swatch colours (#RRGGBB) for every photo instead of the automatic ones
-    -j, --jobs N          photos rendered at once (default 2)
+    -j, --jobs N          photos rendered at once (default 2, at most 64)
     --json                one JSON object per photo on standard output
   ovanta-frame palette PHOTO...   the automatic palette: five #RRGGBB per photo
   ovanta-frame caption PHOTO...   the shooting caption, one line per photo
@@ -154,10 +154,10 @@ struct Operands {
 
 Operands collect_photos(const std::vector<std::string>& operands, const Console& console) {
     Operands result;
-    std::set<fs::path> listed;
+    std::set<std::string> listed;  // photo_key of each photo kept
     const auto add = [&](const fs::path& path) {
         if (!is_supported_photo(path)) return;
-        if (listed.insert(path.lexically_normal()).second) result.photos.push_back(path);
+        if (listed.insert(photo_key(path)).second) result.photos.push_back(path);
     };
     for (const std::string& operand : operands) {
         const fs::path path = fs::path(operand).lexically_normal();

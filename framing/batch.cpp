@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -13,18 +14,42 @@
 
 namespace ovanta {
 
-std::vector<Destination> batch_destinations(const BatchSnapshot& batch) {
+namespace {
+
+// The destinations of a batch in list order (empty where none could be
+// chosen) and, by photo index, why not. Errors are kept apart because they
+// are rare and a batch may hold many thousands of photos.
+struct FixedNames {
+    std::vector<std::filesystem::path> paths;
+    std::map<std::size_t, Error> errors;
+};
+
+FixedNames fix_names(const BatchSnapshot& batch) {
     ReservedPaths reserved;
-    std::vector<Destination> destinations;
-    destinations.reserve(batch.files.size());
+    FixedNames names;
+    names.paths.reserve(batch.files.size());
     for (const std::filesystem::path& source : batch.files) {
         try {
-            destinations.push_back(
-                {output_path(source, batch.output_dir, &reserved), std::nullopt});
-            reserved.add(destinations.back().path);
+            names.paths.push_back(output_path(source, batch.output_dir, &reserved));
+            reserved.add(names.paths.back());
         } catch (...) {
-            destinations.push_back({{}, current_error()});
+            names.errors.emplace(names.paths.size(), current_error());
+            names.paths.emplace_back();
         }
+    }
+    return names;
+}
+
+}  // namespace
+
+std::vector<Destination> batch_destinations(const BatchSnapshot& batch) {
+    FixedNames names = fix_names(batch);
+    std::vector<Destination> destinations;
+    for (std::size_t i = 0; i < names.paths.size(); ++i) {
+        const auto error = names.errors.find(i);
+        destinations.push_back({std::move(names.paths[i]),
+                                error != names.errors.end() ? std::optional<Error>(error->second)
+                                                            : std::nullopt});
     }
     return destinations;
 }
@@ -63,15 +88,11 @@ namespace {
 
 // The state the coordinator and its workers share during one run_batch.
 class BatchRun {
-  public:
+public:
     BatchRun(const BatchSnapshot& batch, const BatchStop* stop)
-        : batch_(batch), stop_(stop), destinations_(batch_destinations(batch)) {
-        for (const Destination& destination : destinations_) {
-            if (!destination.error) reserved_.add(destination.path);
-        }
-    }
+        : batch_(batch), stop_(stop), names_(fix_names(batch)) {}
 
-    int total() const { return static_cast<int>(destinations_.size()); }
+    int total() const { return static_cast<int>(names_.paths.size()); }
 
     // The next photo to start, in list order, or -1 when none is left or the
     // batch is being stopped. Any thread.
@@ -84,12 +105,13 @@ class BatchRun {
     // Frames photo `job`. Any thread; never throws.
     PhotoOutcome frame(int job) {
         const std::filesystem::path& source = batch_.files[job];
-        const Destination& destination = destinations_[job];
-        if (destination.error) return {source, {}, std::nullopt, destination.error};
+        if (const auto error = names_.errors.find(job); error != names_.errors.end()) {
+            return {source, {}, std::nullopt, error->second};
+        }
         WriteControl control;
         control.next_name = [this, &source] { return next_free_name(source); };
         control.stop_requested = [this] { return stop_requested(); };
-        return process_photo(batch_, source, destination.path, control);
+        return process_photo(batch_, source, names_.paths[job], control);
     }
 
     // Worker side: hands a finished photo to the coordinator.
@@ -121,25 +143,32 @@ class BatchRun {
         return outcome;
     }
 
-  private:
+private:
     bool stop_requested() const { return stop_ != nullptr && stop_->requested(); }
 
     // A name for a photo whose own was taken at the moment of writing: free on
     // disk and promised to no other photo of this batch.
     std::filesystem::path next_free_name(const std::filesystem::path& source) {
         std::lock_guard lock(names_mutex_);
-        std::filesystem::path name = output_path(source, batch_.output_dir, &reserved_);
-        reserved_.add(name);
+        // Needed only when a name was taken from under the batch: built then.
+        if (!reserved_) {
+            reserved_.emplace();
+            for (const std::filesystem::path& name : names_.paths) {
+                if (!name.empty()) reserved_->add(name);
+            }
+        }
+        std::filesystem::path name = output_path(source, batch_.output_dir, &*reserved_);
+        reserved_->add(name);
         return name;
     }
 
     const BatchSnapshot& batch_;
     const BatchStop* stop_;
-    const std::vector<Destination> destinations_;
+    const FixedNames names_;
     std::atomic<int> next_job_{0};
 
     std::mutex names_mutex_;
-    ReservedPaths reserved_;  // guarded by names_mutex_
+    std::optional<ReservedPaths> reserved_;  // guarded by names_mutex_
 
     std::mutex mutex_;
     std::condition_variable changed_;

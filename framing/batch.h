@@ -68,11 +68,11 @@ struct BatchCallbacks {
 // at their next row, leaving nothing behind (their error: interrupted).
 // Thread-safe.
 class BatchStop {
-  public:
+public:
     void request() noexcept { requested_.store(true, std::memory_order_relaxed); }
     bool requested() const noexcept { return requested_.load(std::memory_order_relaxed); }
 
-  private:
+private:
     std::atomic<bool> requested_{false};
 };
 

@@ -46,14 +46,19 @@ bool is_supported_photo(const std::filesystem::path& path) {
            SUPPORTED_EXTENSIONS.end();
 }
 
-bool same_photo(const std::filesystem::path& a, const std::filesystem::path& b) {
-    const std::filesystem::path na = a.lexically_normal();
-    const std::filesystem::path nb = b.lexically_normal();
+std::string photo_key(const std::filesystem::path& path) {
+    const std::filesystem::path normal = path.lexically_normal();
 #if defined(_WIN32)
-    return lower_code_points(na) == lower_code_points(nb);
+    // A key, not a text: the lower-cased code points' bytes.
+    const std::u32string lower = lower_code_points(normal);
+    return std::string(reinterpret_cast<const char*>(lower.data()), lower.size() * sizeof(char32_t));
 #else
-    return na == nb;
+    return normal.native();
 #endif
+}
+
+bool same_photo(const std::filesystem::path& a, const std::filesystem::path& b) {
+    return photo_key(a) == photo_key(b);
 }
 
 bool windows_path_less(const std::filesystem::path& a, const std::filesystem::path& b) {

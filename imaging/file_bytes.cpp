@@ -21,7 +21,7 @@
 namespace ovanta {
 
 class FileBytes::Storage {
-  public:
+public:
     virtual ~Storage() = default;
 };
 
@@ -31,7 +31,7 @@ namespace {
 constexpr std::size_t HEAD_SIZE = 8;
 
 class VectorStorage final : public FileBytes::Storage {
-  public:
+public:
     explicit VectorStorage(std::vector<std::uint8_t> bytes) : bytes(std::move(bytes)) {}
     std::vector<std::uint8_t> bytes;
 };
@@ -51,14 +51,14 @@ std::string size_words(std::uint64_t bytes) {
 #if defined(_WIN32)
 
 class MappedStorage final : public FileBytes::Storage {
-  public:
+public:
     MappedStorage(HANDLE mapping, const void* view) : mapping_(mapping), view_(view) {}
     ~MappedStorage() override {
         UnmapViewOfFile(view_);
         CloseHandle(mapping_);
     }
 
-  private:
+private:
     HANDLE mapping_;
     const void* view_;
 };
@@ -79,11 +79,11 @@ struct HandleCloser {
 #else
 
 class MappedStorage final : public FileBytes::Storage {
-  public:
+public:
     MappedStorage(void* address, std::size_t size) : address_(address), size_(size) {}
     ~MappedStorage() override { munmap(address_, size_); }
 
-  private:
+private:
     void* address_;
     std::size_t size_;
 };

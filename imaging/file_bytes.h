@@ -22,7 +22,7 @@ inline constexpr std::uint64_t LARGEST_FILE_READ_WHOLE = std::uint64_t{64} << 20
 // The read-only bytes of a file, held in memory or mapped. Copies share the
 // same bytes, which live as long as any copy does. Thread-safe to read.
 class FileBytes {
-  public:
+public:
     FileBytes() = default;
     explicit FileBytes(std::vector<std::uint8_t> bytes);
 
@@ -40,7 +40,7 @@ class FileBytes {
 
     class Storage;
 
-  private:
+private:
     friend FileBytes read_photo_bytes(const std::filesystem::path& path,
                                       bool (*wanted)(std::span<const std::uint8_t> head));
     std::shared_ptr<const Storage> storage_;
