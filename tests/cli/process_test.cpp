@@ -18,8 +18,6 @@
 #include <thread>
 #include <vector>
 
-#include "imaging/decode.h"
-#include "imaging/photo_file.h"
 #include "tests/support/fixtures.h"
 
 namespace ovanta {
@@ -78,14 +76,6 @@ std::string text_of(const fs::path& file) {
     return text.str();
 }
 
-bool decodes_completely(const fs::path& path) {
-    try {
-        return !decode_photo(open_photo(path)).empty();
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
 struct Folder {
     int framed = 0;       // complete framed files
     int temporaries = 0;  // hidden temporary files
@@ -99,7 +89,7 @@ Folder look_into(const fs::path& out) {
         const std::string name = entry.path().filename().string();
         if (name.starts_with(".")) {
             ++folder.temporaries;
-        } else if (decodes_completely(entry.path())) {
+        } else if (testing::decodes_completely(entry.path())) {
             ++folder.framed;
         } else {
             ++folder.broken;

@@ -16,9 +16,7 @@
 #include <map>
 #include <random>
 
-#include "imaging/decode.h"
 #include "imaging/file_writer.h"
-#include "imaging/photo_file.h"
 #include "tests/support/fixtures.h"
 
 namespace ovanta {
@@ -42,14 +40,6 @@ std::map<fs::path, Bytes> folder_contents(const fs::path& folder) {
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, error))
         contents[entry.path().filename()] = testing::read_bytes(entry.path());
     return contents;
-}
-
-bool decodes_completely(const fs::path& path) {
-    try {
-        return !decode_photo(open_photo(path)).empty();
-    } catch (const std::exception&) {
-        return false;
-    }
 }
 
 struct BatchRun {
@@ -77,7 +67,7 @@ void expect_no_loss(const fs::path& output, const std::map<fs::path, Bytes>& bef
     for (const PhotoOutcome& outcome : run.outcomes) {
         const fs::path file = outcome.destination.filename();
         if (outcome.framed) {
-            EXPECT_TRUE(decodes_completely(outcome.destination)) << name << ": " << file;
+            EXPECT_TRUE(testing::decodes_completely(outcome.destination)) << name << ": " << file;
             after.erase(file);
         } else {
             EXPECT_EQ(after.count(file), 0u) << name << ": failed photo left " << file;
