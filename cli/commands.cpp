@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <csignal>
 #include <exception>
 #include <optional>
 #include <set>
@@ -125,16 +126,12 @@ std::string one_line(std::string_view text) {
 }
 
 std::string signal_name(int signal_number) {
-    switch (signal_number) {
-        case 1:
-            return "SIGHUP";
-        case 2:
-            return "SIGINT";
-        case 15:
-            return "SIGTERM";
-        default:
-            return "signal " + std::to_string(signal_number);
-    }
+    if (signal_number == SIGINT) return "SIGINT";
+    if (signal_number == SIGTERM) return "SIGTERM";
+#if defined(SIGHUP)
+    if (signal_number == SIGHUP) return "SIGHUP";
+#endif
+    return "signal " + std::to_string(signal_number);
 }
 
 std::vector<std::string> color_codes(const Palette& palette) {
