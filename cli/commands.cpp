@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <csignal>
 #include <exception>
 #include <optional>
+#include <set>
 #include <string_view>
 
 #include "cli/json_writer.h"
@@ -15,6 +17,7 @@
 #include "framing/photo_list.h"
 #include "imaging/decode.h"
 #include "imaging/error.h"
+#include "imaging/jpeg_writer.h"
 #include "imaging/photo_file.h"
 #include "imaging/resample.h"
 #include "imaging/strings.h"
@@ -37,7 +40,7 @@ constexpr std::string_view USAGE = R"(usage:
     --no-exif             leave out the shooting caption
     --no-colors           leave out the colour swatches
     --palette C1,C2,...   swatch colours (#RRGGBB) for every photo instead of the automatic ones
-    -j, --jobs N          photos rendered at once (default 2)
+    -j, --jobs N          photos rendered at once (default 2, at most 64)
     --json                one JSON object per photo on standard output
   ovanta-frame palette PHOTO...   the automatic palette: five #RRGGBB per photo
   ovanta-frame caption PHOTO...   the shooting caption, one line per photo
@@ -99,35 +102,84 @@ private:
     std::size_t next_ = 0;
 };
 
+// `text` on one line: each line break (CR LF, CR, LF, vertical tab, form
+// feed, NEL, U+2028, U+2029) becomes a space, so one photo gives one line.
+std::string one_line(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        if (c == '\r' || c == '\n' || c == '\v' || c == '\f') {
+            out += ' ';
+        } else if (text.substr(i, 2) == "\xC2\x85") {
+            out += ' ';
+            i += 1;
+        } else if (text.substr(i, 3) == "\xE2\x80\xA8" || text.substr(i, 3) == "\xE2\x80\xA9") {
+            out += ' ';
+            i += 2;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string signal_name(int signal_number) {
+    if (signal_number == SIGINT) return "SIGINT";
+    if (signal_number == SIGTERM) return "SIGTERM";
+#if defined(SIGHUP)
+    if (signal_number == SIGHUP) return "SIGHUP";
+#endif
+    return "signal " + std::to_string(signal_number);
+}
+
 std::vector<std::string> color_codes(const Palette& palette) {
     std::vector<std::string> codes;
     for (const Rgb& color : palette) codes.push_back(color_code(color));
     return codes;
 }
 
-// The photos named on the command line, as the window's list takes them:
-// folders expand to their files in Windows order, only JPG and PNG files are
-// kept, and a photo named twice is kept once.
-std::vector<fs::path> collect_photos(const std::vector<std::string>& operands, const Console& console) {
+// What the operands name: the photos, as the window's list takes them
+// (folders expand to their files in Windows order, only JPG and PNG files are
+// kept, a photo named twice is kept once), and the operands that name nothing
+// usable: missing, or a folder that cannot be listed.
+struct Operands {
     std::vector<fs::path> photos;
+    std::vector<PhotoFailure> failed;  // source: the operand as given
+};
+
+Operands collect_photos(const std::vector<std::string>& operands, const Console& console) {
+    Operands result;
+    std::set<std::string> listed;  // photo_key of each photo kept
     const auto add = [&](const fs::path& path) {
         if (!is_supported_photo(path)) return;
-        const bool listed = std::any_of(photos.begin(), photos.end(),
-                                        [&](const fs::path& p) { return same_photo(p, path); });
-        if (!listed) photos.push_back(path);
+        if (listed.insert(photo_key(path)).second) result.photos.push_back(path);
     };
     for (const std::string& operand : operands) {
         const fs::path path = fs::path(operand).lexically_normal();
         std::error_code error;
-        if (fs::is_directory(path, error)) {
-            for (const fs::path& file : folder_files(path)) add(file);
+        const fs::file_status status = fs::status(path, error);
+        if (status.type() == fs::file_type::not_found) {
+            result.failed.push_back({operand, Error(ErrorKind::not_found, operand)});
+        } else if (fs::is_directory(status)) {
+            try {
+                for (const fs::path& file : folder_files(path)) add(file);
+            } catch (...) {
+                result.failed.push_back({operand, current_error()});
+            }
         } else if (is_supported_photo(path)) {
-            add(path);
+            add(path);  // anything else it may be is the batch's to report
         } else {
             console.err << "ovanta-frame: skipping " << operand << ": not a JPG or PNG photo\n";
         }
     }
-    return photos;
+    return result;
+}
+
+// A failure line for an operand: named as the user gave it.
+std::string operand_failure_line(const PhotoFailure& failure) {
+    return path_text(failure.source) + ": " + error_text(failure.error, failure.source);
 }
 
 void draw_progress(const Console& console, int current, int total) {
@@ -149,7 +201,9 @@ int frame_command(const std::vector<std::string>& args, const Console& console) 
     while (!arguments.done()) {
         const std::string& arg = arguments.take();
         if (arg == "-o" || arg == "--output") {
-            output = fs::path(arguments.value_of(arg));
+            const std::string& folder = arguments.value_of(arg);
+            if (folder.empty()) throw UsageError{arg + " needs a folder, not an empty text"};
+            output = fs::path(folder);
         } else if (arg == "-t" || arg == "--template") {
             batch.template_id = arguments.value_of(arg);
         } else if (arg == "--no-logo") {
@@ -161,7 +215,7 @@ int frame_command(const std::vector<std::string>& args, const Console& console) 
         } else if (arg == "--palette") {
             palette = parse_palette(arguments.value_of(arg));
         } else if (arg == "-j" || arg == "--jobs") {
-            jobs = parse_positive(arg, arguments.value_of(arg));
+            jobs = std::min(parse_positive(arg, arguments.value_of(arg)), MAX_JOBS);
         } else if (arg == "--json") {
             json = true;
         } else if (arg == "--") {
@@ -173,17 +227,33 @@ int frame_command(const std::vector<std::string>& args, const Console& console) 
         }
     }
     if (operands.empty()) throw UsageError{"no photos given"};
-    batch.files = collect_photos(operands, console);
-    if (batch.files.empty()) throw UsageError{"no JPG or PNG photos among the given paths"};
+    Operands collected = collect_photos(operands, console);
+    for (const PhotoFailure& failure : collected.failed)
+        console.err << operand_failure_line(failure) << "\n";
+    if (collected.photos.empty()) {
+        if (!collected.failed.empty()) return EXIT_SOME_FAILED;
+        throw UsageError{"no JPG or PNG photos among the given paths"};
+    }
+    batch.files = std::move(collected.photos);
     batch.output_dir = output ? *output : default_output_folder(batch.files.front().parent_path());
     if (palette) {
         for (const fs::path& photo : batch.files) batch.palette_overrides[photo] = *palette;
     }
 
     const int total = static_cast<int>(batch.files.size());
-    std::vector<PhotoFailure> failures;
+    int framed = 0;
+    int failed = 0;
     BatchCallbacks callbacks;
+    callbacks.on_fewer_workers = [&](int started, int wanted) {
+        console.err << "ovanta-frame: the system allowed " << started << " of " << wanted
+                    << " worker threads; framing with "
+                    << (started == 0 ? std::string("the main thread only")
+                                     : std::to_string(started))
+                    << "\n";
+    };
     callbacks.on_photo = [&](const PhotoOutcome& outcome) {
+        if (outcome.framed) ++framed;
+        if (outcome.error && outcome.error->kind() != ErrorKind::interrupted) ++failed;
         if (outcome.error) {
             if (console.err_is_terminal) console.err << "\r\033[K";
             console.err << failure_line(outcome.source, *outcome.error) << "\n";
@@ -192,39 +262,52 @@ int frame_command(const std::vector<std::string>& args, const Console& console) 
         JsonObject line;
         line.add("source", path_text(outcome.source));
         if (outcome.framed) {
-            const FramedPhoto& framed = *outcome.framed;
-            const PixelRect& r = framed.photo_rect;
+            const FramedPhoto& framed_photo = *outcome.framed;
+            const PixelRect& r = framed_photo.photo_rect;
             line.add("destination", path_text(outcome.destination))
-                .add("framed_width", framed.framed_width)
-                .add("framed_height", framed.framed_height)
+                .add("framed_width", framed_photo.framed_width)
+                .add("framed_height", framed_photo.framed_height)
                 .add("photo_rect", std::vector<int>{r.left, r.top, r.width, r.height})
-                .add("palette", color_codes(framed.palette_colors))
-                .add("caption", framed.exif_caption);
+                .add("palette", color_codes(framed_photo.palette_colors))
+                .add("caption", framed_photo.exif_caption);
         } else {
             line.add("error", error_text(*outcome.error, outcome.source));
         }
         console.out << line.str() << "\n" << std::flush;
     };
     callbacks.on_progress = [&](int current, int count) { draw_progress(console, current, count); };
-    callbacks.on_done = [&](const std::vector<PhotoFailure>& failed) { failures = failed; };
     draw_progress(console, 0, total);
-    run_batch(batch, jobs, callbacks);
+    Interruption* interruption = console.interruption;
+    run_batch(batch, jobs, callbacks, interruption != nullptr ? &interruption->stop : nullptr);
 
-    const int framed = total - static_cast<int>(failures.size());
+    const int signal_number = interruption != nullptr ? interruption->signal_number.load() : 0;
+    if (signal_number != 0 && console.err_is_terminal) console.err << "\n";
     console.err << "framed " << framed << " of " << total << (total == 1 ? " photo" : " photos")
                 << " into " << path_text(batch.output_dir);
-    if (!failures.empty()) console.err << "; " << failures.size() << " failed";
+    if (failed > 0) console.err << "; " << failed << " failed";
+    if (signal_number != 0) {
+        console.err << "; " << (total - framed - failed) << " not framed: interrupted by "
+                    << signal_name(signal_number);
+    }
     console.err << "\n";
-    return failures.empty() ? EXIT_ALL_FRAMED : EXIT_SOME_FAILED;
+    if (signal_number != 0) return 128 + signal_number;
+    return failed > 0 || !collected.failed.empty() ? EXIT_SOME_FAILED : EXIT_ALL_FRAMED;
 }
 
 // Runs `per_photo` for every operand, reporting failures as "{name}: {error}".
 template <typename PerPhoto>
-int for_each_photo(const std::vector<std::string>& args, const Console& console,
-                   PerPhoto per_photo) {
+int for_each_photo(std::vector<std::string> args, const Console& console, PerPhoto per_photo) {
+    // "--" ends the options (there are none yet): what follows is photos, even
+    // a name that begins with "-".
+    if (const auto end = std::find(args.begin(), args.end(), "--"); end != args.end()) {
+        args.erase(end);
+    }
     if (args.empty()) throw UsageError{"no photos given"};
     int status = EXIT_ALL_FRAMED;
     for (const std::string& arg : args) {
+        if (console.interruption != nullptr && console.interruption->signal_number.load() != 0) {
+            return 128 + console.interruption->signal_number.load();
+        }
         try {
             console.out << per_photo(open_photo(arg)) << "\n";
         } catch (...) {
@@ -245,8 +328,8 @@ int palette_command(const std::vector<std::string>& args, const Console& console
 }
 
 int caption_command(const std::vector<std::string>& args, const Console& console) {
-    return for_each_photo(args, console,
-                          [](const PhotoFile& photo) { return read_exif_caption(photo); });
+    return for_each_photo(
+        args, console, [](const PhotoFile& photo) { return one_line(read_exif_caption(photo)); });
 }
 
 std::optional<Size> shipped_logo_size(std::string_view filename) {
@@ -291,42 +374,68 @@ int layout_command(const std::vector<std::string>& args, const Console& console)
     };
 
     JsonObject json;
-    json.add("template", frame.id)
-        .add("left_border", l.left_border)
-        .add("right_border", l.right_border)
-        .add("top", l.top)
-        .add("bottom", l.bottom)
-        .add("paper_width", l.paper_width)
-        .add("paper_height", l.paper_height)
-        .add("info_start", l.info_start)
-        .add("logo_size", l.logo_size)
-        .add("logo_y", l.logo_y)
-        .add("logo_height", l.logo_height)
-        .add("caption_size", l.caption_size)
-        .add("caption_y", l.caption_y)
-        .add("swatch_size", l.swatches.size)
-        .add("swatch_gap", l.swatches.gap)
-        .add("swatch_x", l.swatches.x)
-        .add("swatch_y", l.swatches.y)
-        .add("swatch_outline_width", l.swatches.outline_width)
-        .add("outline_width", l.outline_width)
-        .add("outer_left", only_if(blurred, l.outer_left))
-        .add("outer_right", only_if(blurred, l.outer_right))
-        .add("outer_top", only_if(blurred, l.outer_top))
-        .add("outer_bottom", only_if(blurred, l.outer_bottom))
-        .add("background_blur", l.background_blur)
-        .add("shadow_margin", only_if(!blurred, l.shadow_margin));
+    json.add("template", frame.id);
+    // A photo too small for the template's measures would show some below
+    // zero (swatches starting left of the paper): that size has no layout.
+    std::optional<std::string> negative;
+    const auto measure = [&](std::string_view name, std::optional<int> value) {
+        if (value && *value < 0 && !negative) {
+            negative = std::string(name) + " would be " + std::to_string(*value);
+        }
+        json.add(name, value);
+    };
+    const auto measures = [&](std::string_view name, const std::vector<int>& values) {
+        for (const int value : values) {
+            if (value < 0 && !negative) negative = std::string(name) + " would start below zero";
+        }
+        json.add(name, values);
+    };
+    measure("left_border", l.left_border);
+    measure("right_border", l.right_border);
+    measure("top", l.top);
+    measure("bottom", l.bottom);
+    measure("paper_width", l.paper_width);
+    measure("paper_height", l.paper_height);
+    measure("info_start", l.info_start);
+    measure("logo_size", l.logo_size);
+    measure("logo_y", l.logo_y);
+    measure("logo_height", l.logo_height);
+    measure("caption_size", l.caption_size);
+    measure("caption_y", l.caption_y);
+    measure("swatch_size", l.swatches.size);
+    measure("swatch_gap", l.swatches.gap);
+    measure("swatch_x", l.swatches.x);
+    measure("swatch_y", l.swatches.y);
+    measure("swatch_outline_width", l.swatches.outline_width);
+    measure("outline_width", l.outline_width);
+    measure("outer_left", only_if(blurred, l.outer_left));
+    measure("outer_right", only_if(blurred, l.outer_right));
+    measure("outer_top", only_if(blurred, l.outer_top));
+    measure("outer_bottom", only_if(blurred, l.outer_bottom));
+    measure("background_blur", l.background_blur);
+    measure("shadow_margin", only_if(!blurred, l.shadow_margin));
     if (l.shadow_rect) {
         const Corners& r = *l.shadow_rect;
-        json.add("shadow_rect", std::vector<int>{r.x0, r.y0, r.x1, r.y1});
+        measures("shadow_rect", std::vector<int>{r.x0, r.y0, r.x1, r.y1});
     } else {
         json.add_null("shadow_rect");
     }
     const PixelRect& r = l.photo_rect;
-    json.add("shadow_blur", l.shadow_blur)
-        .add("framed_width", l.framed_width)
-        .add("framed_height", l.framed_height)
-        .add("photo_rect", std::vector<int>{r.left, r.top, r.width, r.height});
+    measure("shadow_blur", l.shadow_blur);
+    measure("framed_width", l.framed_width);
+    measure("framed_height", l.framed_height);
+    measures("photo_rect", std::vector<int>{r.left, r.top, r.width, r.height});
+
+    const std::string photo_size = std::to_string(photo.width) + "x" + std::to_string(photo.height);
+    if (negative) {
+        throw UsageError{"a " + photo_size + " photo is too small for the measures of " +
+                         std::string(frame.id) + " (" + *negative + ")"};
+    }
+    if (l.framed_width > MAX_JPEG_SIDE || l.framed_height > MAX_JPEG_SIDE) {
+        throw UsageError{"a " + photo_size + " photo would be framed at " +
+                         std::to_string(l.framed_width) + "x" + std::to_string(l.framed_height) +
+                         ", more than a JPEG holds (65,500 pixels a side)"};
+    }
     console.out << json.str() << "\n";
     return EXIT_ALL_FRAMED;
 }

@@ -2,9 +2,14 @@
 
 #include <cstdio>
 
+#include "imaging/strings.h"
+
 namespace ovanta::cli {
 
-std::string json_string(std::string_view text) {
+std::string json_string(std::string_view raw) {
+    // JSON is UTF-8: a name or caption that is not (a Latin-1 file name) gets
+    // U+FFFD for each stray byte rather than making the whole line unreadable.
+    const std::string text = valid_utf8(raw);
     std::string out = "\"";
     for (const char c : text) {
         switch (c) {

@@ -26,7 +26,8 @@ private:
     std::string body_;
 };
 
-// `text` as a JSON string literal (UTF-8 passed through, controls escaped).
+// `text` as a JSON string literal: valid UTF-8 passed through, each byte that
+// is not part of a well-formed sequence replaced by U+FFFD, controls escaped.
 std::string json_string(std::string_view text);
 
 }  // namespace ovanta::cli

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/interrupts.h"
 
 #if defined(_WIN32)
 #include <io.h>
@@ -13,7 +14,13 @@
 #endif
 
 int main(int argc, char** argv) {
+    static ovanta::cli::Interruption interruption;
+    ovanta::cli::handle_interruptions(interruption);
     const std::vector<std::string> args(argv + 1, argv + argc);
-    const ovanta::cli::Console console{std::cout, std::cerr, OVANTA_ISATTY(2) != 0};
-    return ovanta::cli::run_cli(args, console);
+    const ovanta::cli::Console console{std::cout, std::cerr, OVANTA_ISATTY(2) != 0, &interruption};
+    const int status = ovanta::cli::run_cli(args, console);
+    std::cout.flush();
+    std::cerr.flush();
+    ovanta::cli::end_like_the_signal(interruption);
+    return status;
 }

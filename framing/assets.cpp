@@ -1,5 +1,6 @@
 #include "framing/assets.h"
 
+#include <fstream>
 #include <system_error>
 
 #include "imaging/error.h"
@@ -77,11 +78,31 @@ bool entry_exists(const std::filesystem::path& path) {
            std::filesystem::file_type::not_found;
 }
 
-std::optional<std::filesystem::path> find_asset(std::string_view filename) {
-    for (const std::filesystem::path& candidate : asset_candidates(filename)) {
-        if (entry_exists(candidate)) return candidate;
+namespace {
+
+// A regular file (links followed) that opens for reading. The type is checked
+// first, so that a named pipe is never opened.
+bool usable_asset(const std::filesystem::path& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return false;
+    std::ifstream file(path, std::ios::binary);
+    return file.is_open();
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> find_asset(
+    std::string_view filename, const std::filesystem::path& program_directory,
+    const std::optional<std::filesystem::path>& resource_folder) {
+    for (const std::filesystem::path& candidate :
+         asset_candidates(filename, program_directory, resource_folder)) {
+        if (usable_asset(candidate)) return candidate;
     }
     return std::nullopt;
+}
+
+std::optional<std::filesystem::path> find_asset(std::string_view filename) {
+    return find_asset(filename, app_directory(), packaged_resource_folder());
 }
 
 }  // namespace ovanta

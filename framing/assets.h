@@ -23,9 +23,14 @@ std::vector<std::filesystem::path> asset_candidates(
     std::string_view filename, const std::filesystem::path& program_directory,
     const std::optional<std::filesystem::path>& resource_folder);
 
-// The first of asset_candidates(filename) that exists as any kind of entry,
-// or nullopt when the asset is missing. Looked up afresh on every call.
+// The first of asset_candidates(filename) that is usable: a regular file (or a
+// link to one) that can be opened for reading. A dangling link, a folder or an
+// unreadable file counts as missing, so the lookup goes on to the packaged
+// copy. nullopt when no candidate is usable. Looked up afresh on every call.
 std::optional<std::filesystem::path> find_asset(std::string_view filename);
+std::optional<std::filesystem::path> find_asset(
+    std::string_view filename, const std::filesystem::path& program_directory,
+    const std::optional<std::filesystem::path>& resource_folder);
 
 // True when `path` names any existing file-system entry (a dangling link too).
 bool entry_exists(const std::filesystem::path& path);

@@ -8,10 +8,18 @@
 namespace ovanta {
 
 FramedPhoto make_framed_image(const std::filesystem::path& source,
-                              const std::filesystem::path& destination, RenderOptions options) {
+                              const std::filesystem::path& destination, RenderOptions options,
+                              const WriteControl& control) {
+    const auto check_stop = [&] {
+        if (control.stop_requested && control.stop_requested()) {
+            throw Error(ErrorKind::interrupted, destination);
+        }
+    };
     options.max_source_edge = 0;
     options.caption_override.reset();
+    check_stop();
     PreparedFrame frame = prepare_framed_image(source, options);
+    check_stop();
     const RenderResult& result = frame.result;
 
     const std::filesystem::path folder = destination.parent_path();
@@ -27,10 +35,15 @@ FramedPhoto make_framed_image(const std::filesystem::path& source,
     // The framed rows go straight into the encoder: no full-size framed image.
     // The name was free when the batch chose it; whatever took it since
     // (another program, a second batch) is not ours to replace.
-    write_jpeg(destination, frame.width(), frame.height(), 4,
-               [&frame](int y) { return frame.row(y); }, result.exif, ExistingFile::keep);
-    return FramedPhoto{frame.width(), frame.height(), result.photo_rect, result.palette_colors,
-                       result.exif_caption};
+    const std::filesystem::path written = write_jpeg(
+        destination, frame.width(), frame.height(), 4,
+        [&](int y) {
+            check_stop();
+            return frame.row(y);
+        },
+        result.exif, ExistingFile::keep, control.next_name);
+    return FramedPhoto{written,           frame.width(),         frame.height(),
+                       result.photo_rect, result.palette_colors, result.exif_caption};
 }
 
 }  // namespace ovanta

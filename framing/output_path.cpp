@@ -1,12 +1,14 @@
 #include "framing/output_path.h"
 
-#include "framing/assets.h"
+#include <system_error>
+
+#include "imaging/error.h"
+#include "imaging/strings.h"
 
 namespace ovanta {
 
 std::string folded_path_key(const std::filesystem::path& path) {
-    const std::u8string text = path.lexically_normal().u8string();
-    std::string key(text.begin(), text.end());
+    std::string key = path_text(path.lexically_normal());
     for (char& c : key) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
@@ -19,18 +21,34 @@ bool ReservedPaths::contains(const std::filesystem::path& path) const {
     return keys_.contains(folded_path_key(path));
 }
 
+bool name_taken(const std::filesystem::path& path) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
+    // A missing entry, or a file where a folder on the way should be (the
+    // folder will fail to be created, with its own words), leaves the name free.
+    if (status.type() == std::filesystem::file_type::not_found) return false;
+    if (error) throw Error(ErrorKind::name_unexaminable, path, error.message());
+    return true;
+}
+
 std::filesystem::path output_path(const std::filesystem::path& source,
                                   const std::filesystem::path& output_dir,
                                   const ReservedPaths* reserved) {
-    const std::u8string stem = source.stem().u8string();
-    const auto name = [&](const std::u8string& suffix) {
-        return output_dir / std::filesystem::path(stem + suffix);
+    // The stem as the native name stands (bytes outside Windows), so a name
+    // that is not valid UTF-8 is kept as it is.
+    const std::filesystem::path::string_type stem = source.stem().native();
+    const auto name = [&](const std::string& suffix) {
+        return output_dir / std::filesystem::path(stem + std::filesystem::path::string_type(
+                                                             suffix.begin(), suffix.end()));
     };
-    std::filesystem::path candidate = name(u8"_framed.jpg");
-    for (long long index = 2; entry_exists(candidate) || (reserved && reserved->contains(candidate));
+    const std::filesystem::path first = name("_framed.jpg");
+    std::filesystem::path candidate = first;
+    for (int index = 2; name_taken(candidate) || (reserved && reserved->contains(candidate));
          ++index) {
-        const std::string number = std::to_string(index);
-        candidate = name(u8"_framed_" + std::u8string(number.begin(), number.end()) + u8".jpg");
+        if (index > MAX_OUTPUT_INDEX) {
+            throw Error(ErrorKind::no_free_name, first, std::to_string(MAX_OUTPUT_INDEX));
+        }
+        candidate = name("_framed_" + std::to_string(index) + ".jpg");
     }
     return candidate;
 }

@@ -5,12 +5,16 @@
 #include <system_error>
 
 #include "imaging/error.h"
+#include "imaging/strings.h"
 
 namespace ovanta {
 namespace {
 
+// The component's characters lower-cased for comparison. A name need not be
+// valid UTF-8 outside Windows: its stray bytes keep a place of their own
+// (code_points_keeping_bytes), so such names sort and compare like any other.
 std::u32string lower_code_points(const std::filesystem::path& component) {
-    const std::u32string text = component.u32string();
+    const std::u32string text = code_points_keeping_bytes(path_text(component));
     std::u32string lower;
     lower.reserve(text.size());
     for (char32_t c : text) {
@@ -31,7 +35,7 @@ std::string lower_ascii(std::string text) {
 }  // namespace
 
 bool is_supported_photo(const std::filesystem::path& path) {
-    std::string name = path.filename().string();
+    std::string name = path_text(path.filename());
     const std::size_t start = name.find_first_not_of('.');
     if (start == std::string::npos) return false;
     name.erase(0, start);
@@ -42,14 +46,19 @@ bool is_supported_photo(const std::filesystem::path& path) {
            SUPPORTED_EXTENSIONS.end();
 }
 
-bool same_photo(const std::filesystem::path& a, const std::filesystem::path& b) {
-    const std::filesystem::path na = a.lexically_normal();
-    const std::filesystem::path nb = b.lexically_normal();
+std::string photo_key(const std::filesystem::path& path) {
+    const std::filesystem::path normal = path.lexically_normal();
 #if defined(_WIN32)
-    return lower_code_points(na) == lower_code_points(nb);
+    // A key, not a text: the lower-cased code points' bytes.
+    const std::u32string lower = lower_code_points(normal);
+    return std::string(reinterpret_cast<const char*>(lower.data()), lower.size() * sizeof(char32_t));
 #else
-    return na == nb;
+    return normal.native();
 #endif
+}
+
+bool same_photo(const std::filesystem::path& a, const std::filesystem::path& b) {
+    return photo_key(a) == photo_key(b);
 }
 
 bool windows_path_less(const std::filesystem::path& a, const std::filesystem::path& b) {

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +21,10 @@ bool is_supported_photo(const std::filesystem::path& path);
 // ignoring letter case on Windows, exactly elsewhere (where two files that
 // differ only in case are two photos).
 bool same_photo(const std::filesystem::path& a, const std::filesystem::path& b);
+
+// A key equal for two paths exactly when same_photo says they are one photo,
+// for sets of photos.
+std::string photo_key(const std::filesystem::path& path);
 
 // Orders paths as Windows sorts them: the lower-cased texts component by
 // component, each by code points. Within one folder, img_10.jpg < IMG_2.jpg <

@@ -119,7 +119,8 @@ void sample_seeds(const fs::path& samples, const fs::path& out) {
         if (photo.bytes.size() > MAX_SAMPLE_BYTES) continue;
         const char* decode_target = photo.format == ImageFormat::jpeg ? "decode_jpeg" : "decode_png";
         for (const char* target : {"open_photo", decode_target}) {
-            write_bytes(out / target / (stem + entry.path().extension().string()), photo.bytes);
+            write_bytes(out / target / (stem + entry.path().extension().string()),
+                        std::vector<std::uint8_t>(photo.bytes.begin(), photo.bytes.end()));
         }
     }
 }

@@ -53,9 +53,8 @@ Image decode_photo(const PhotoFile& photo, const DecodeOptions& options) {
     } catch (const std::bad_alloc&) {
         throw out_of_memory();
     } catch (const Error& error) {
-        if (error.kind() == ErrorKind::out_of_memory && error.file() != photo.path) {
-            throw out_of_memory();
-        }
+        // Ours or the decoder's own allocation: either way, the photo's size.
+        if (error.kind() == ErrorKind::out_of_memory) throw out_of_memory();
         throw;
     }
 }

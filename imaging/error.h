@@ -23,7 +23,7 @@ enum class ErrorKind {
     truncated,            // detail: the library's words
     corrupt,              // detail: the library's words
     unsupported_variant,  // detail: the library's words
-    out_of_memory,        // detail: "W x H" of the image, or empty
+    out_of_memory,        // detail: "W x H" of the photo being decoded, or empty
     folder_unlistable,    // detail: the system's words
     folder_uncreatable,   // detail: the system's words
     name_unexaminable,    // a destination name whose existence cannot be tested; system's words

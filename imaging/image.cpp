@@ -67,7 +67,8 @@ Image::Image(int width, int height, int channels) {
     try {
         pixels_.reset(static_cast<std::uint8_t*>(allocate_aligned(size_bytes())));
     } catch (const std::bad_alloc&) {
-        throw Error(ErrorKind::out_of_memory, {}, size);
+        // Said with the photo's size by whoever knows which photo it is.
+        throw Error(ErrorKind::out_of_memory, {});
     }
 }
 

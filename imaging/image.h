@@ -28,7 +28,7 @@ public:
     Image() = default;
     // Pixels are left uninitialised. Throws Error when the size is not positive,
     // channels is not 3 or 4, the image would exceed MAX_IMAGE_PIXELS
-    // (image_too_large) or its memory cannot be had (out_of_memory, "W x H").
+    // (image_too_large, "W x H") or its memory cannot be had (out_of_memory).
     Image(int width, int height, int channels);
     // An image with every pixel set to `value` (RGB images take r, g, b only).
     static Image filled(int width, int height, int channels, Rgba value);

@@ -1,8 +1,10 @@
 #include "imaging/jpeg_writer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <random>
@@ -28,13 +30,13 @@
 namespace ovanta {
 namespace {
 
-// libjpeg's limit on either side of a baseline JPEG.
-constexpr int MAX_JPEG_SIDE = 65'500;
 constexpr int QUALITY = 95;
 constexpr unsigned char EXIF_HEADER[] = {'E', 'x', 'i', 'f', 0, 0};
 // The encoder hands the file large blocks, so the C library adds no buffering
 // of its own and every failed write is seen where it happens.
 constexpr std::size_t OUTPUT_BLOCK = std::size_t{1} << 20;
+// Names tried after the chosen one was found taken at the moment of writing.
+constexpr int MAX_RENAME_ATTEMPTS = 100;
 
 std::string system_message(int error_number) {
     return std::generic_category().message(error_number != 0 ? error_number : EIO);
@@ -209,19 +211,40 @@ int rename_without_replacing(const std::filesystem::path& from, const std::files
 #endif
 }
 
+// ".{name}.{8 hex digits}.tmp" for the final name `name`, never longer than
+// `name` itself once that is longer than a name every file system takes: a
+// final name at the system's limit must not fail for its temporary one. The
+// name is shortened at a character boundary.
+std::filesystem::path temporary_name(const std::filesystem::path& name, std::uint32_t random) {
+    using Text = std::filesystem::path::string_type;
+    constexpr std::size_t ALWAYS_FINE = 64;
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(random));
+    const Text tail(suffix, suffix + std::strlen(suffix));
+    Text head = name.native();
+    const std::size_t overhead = 1 + tail.size();
+    if (head.size() + overhead > std::max(ALWAYS_FINE, head.size())) {
+        std::size_t keep = head.size() > overhead ? head.size() - overhead : 0;
+#if defined(_WIN32)
+        // Do not split a surrogate pair.
+        while (keep > 0 && head[keep] >= 0xDC00 && head[keep] <= 0xDFFF) --keep;
+#else
+        // Do not split a UTF-8 sequence: back off over continuation bytes.
+        while (keep > 0 && (static_cast<unsigned char>(head[keep]) & 0xC0) == 0x80) --keep;
+#endif
+        head.resize(keep);
+    }
+    return std::filesystem::path(Text(1, '.') + head + tail);
+}
+
 // The temporary file beside the destination. Removed on destruction unless
 // the write was committed by renaming it into place.
 class TemporaryFile {
 public:
     explicit TemporaryFile(const std::filesystem::path& destination) : destination_(destination) {
-        static thread_local std::mt19937_64 random{std::random_device{}()};
+        static thread_local std::mt19937 random{std::random_device{}()};
         for (int attempt = 0;; ++attempt) {
-            char suffix[24];
-            std::snprintf(suffix, sizeof suffix, ".%016llx.tmp", static_cast<unsigned long long>(random()));
-            std::filesystem::path name = u8".";
-            name += destination.filename();
-            name += suffix;
-            path_ = destination.parent_path() / name;
+            path_ = destination.parent_path() / temporary_name(destination.filename(), random());
             errno = 0;
 #if defined(_WIN32)
             file_ = _wfopen(path_.c_str(), L"wbx");
@@ -250,8 +273,11 @@ public:
     std::FILE* file() const { return file_; }
 
     // Makes the bytes durable, closes the file and moves it over the
-    // destination. Throws Error on any failure (the destructor then cleans up).
-    void commit(ExistingFile existing) {
+    // destination, or with ExistingFile::keep to the first name that is free
+    // at that moment: the destination, else the names `next_name` gives.
+    // Returns the name written. Throws Error on any failure (the destructor
+    // then cleans up).
+    std::filesystem::path commit(ExistingFile existing, const NextName& next_name) {
         errno = 0;
         bool ok = std::fflush(file_) == 0;
 #if defined(_WIN32)
@@ -271,15 +297,24 @@ public:
         if (!ok) fail(system_message(error_number));
 
         if (existing == ExistingFile::keep) {
-            const int failure = rename_without_replacing(path_, destination_);
-            if (failure == EEXIST) throw Error(ErrorKind::destination_exists, destination_);
-            if (failure != 0) fail(system_message(failure));
+            for (int attempt = 0;; ++attempt) {
+                const int failure = rename_without_replacing(path_, destination_);
+                if (failure == 0) break;
+                if (failure != EEXIST) fail(system_message(failure));
+                // Taken since the name was chosen (another program, a second
+                // run into the same folder): never replaced.
+                if (!next_name || attempt == MAX_RENAME_ATTEMPTS) {
+                    throw Error(ErrorKind::destination_exists, destination_);
+                }
+                destination_ = next_name();
+            }
         } else {
             std::error_code error;
             std::filesystem::rename(path_, destination_, error);
             if (error) fail(error.message());
         }
         committed_ = true;
+        return destination_;
     }
 
     [[noreturn]] void fail(const std::string& problem) const {
@@ -295,9 +330,10 @@ private:
 
 }  // namespace
 
-void write_jpeg(const std::filesystem::path& destination, int width, int height, int channels,
-                const RowSource& rows, std::span<const std::uint8_t> exif_tiff,
-                ExistingFile existing) {
+std::filesystem::path write_jpeg(const std::filesystem::path& destination, int width, int height,
+                                 int channels, const RowSource& rows,
+                                 std::span<const std::uint8_t> exif_tiff, ExistingFile existing,
+                                 const NextName& next_name) {
     if (channels != 3 && channels != 4) {
         throw Error(
             ErrorKind::cannot_write, destination,
@@ -343,13 +379,14 @@ void write_jpeg(const std::filesystem::path& destination, int width, int height,
             temporary.fail(job->write_error != 0 ? system_message(job->write_error)
                                                  : std::string(job->message));
     }
-    temporary.commit(existing);
+    return temporary.commit(existing, next_name);
 }
 
-void write_jpeg(const std::filesystem::path& destination, const Image& image,
-                std::span<const std::uint8_t> exif_tiff) {
+std::filesystem::path write_jpeg(const std::filesystem::path& destination, const Image& image,
+                                 std::span<const std::uint8_t> exif_tiff) {
     const RowSource rows = [&image](int y) { return image.row(y); };
-    write_jpeg(destination, image.width(), image.height(), image.channels(), rows, exif_tiff);
+    return write_jpeg(destination, image.width(), image.height(), image.channels(), rows,
+                      exif_tiff);
 }
 
 }  // namespace ovanta

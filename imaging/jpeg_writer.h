@@ -16,6 +16,9 @@ namespace ovanta {
 // RGB copy.
 using RowSource = std::function<const std::uint8_t*(int y)>;
 
+// libjpeg's limit on either side of a baseline JPEG.
+inline constexpr int MAX_JPEG_SIDE = 65'500;
+
 // The maximum EXIF payload of one APP1 segment: 65,535 minus the two length
 // bytes, including the "Exif\0\0" header.
 inline constexpr std::size_t MAX_EXIF_SEGMENT = 65'533;
@@ -23,27 +26,35 @@ inline constexpr std::size_t MAX_EXIF_SEGMENT = 65'533;
 // What write_jpeg does when the destination name is taken.
 enum class ExistingFile { replace, keep };
 
+// Gives another destination (in the same folder) when the one chosen is found
+// taken at the moment of writing; may throw Error.
+using NextName = std::function<std::filesystem::path()>;
+
 // Writes a width x height JPEG to `destination`: IJG quality 95, 4:4:4, baseline
 // with the standard Huffman tables, one APP1 EXIF segment holding `exif_tiff`
 // (a TIFF block; the "Exif\0\0" header is added), no JFIF, ICC, XMP or comment.
 // `channels` is 3 (RGB rows) or 4 (RGBA rows, opacity ignored). The file is
-// written under a temporary name in the destination folder, synced and renamed
-// into place, so a failure leaves nothing behind; an existing file at
-// `destination` is replaced only by a complete one, or with
-// ExistingFile::keep never replaced (checked atomically at the rename, so a
-// file that appears meanwhile is safe too). The folder must exist.
-// Throws Error "cannot write {destination}: {problem}" (the system's or
-// libjpeg's words; "the EXIF data is too long ..." when 6 + exif_tiff.size()
-// exceeds MAX_EXIF_SEGMENT, found before any file is created; "... already
-// exists ..." when a kept file holds the name); an exception
-// thrown by `rows` propagates as it is. Thread-safe for distinct destinations.
-void write_jpeg(const std::filesystem::path& destination, int width, int height, int channels,
-                const RowSource& rows, std::span<const std::uint8_t> exif_tiff,
-                ExistingFile existing = ExistingFile::replace);
+// written under a temporary name in the destination folder (hidden, and never
+// longer than a long final name), synced and renamed into place, so a failure
+// leaves nothing behind; an existing file at `destination` is replaced only by
+// a complete one, or with ExistingFile::keep never replaced (checked
+// atomically at the rename, so a file that appears meanwhile is safe too):
+// then the file goes to the next name `next_name` gives, or without one the
+// write fails. The folder must exist. Returns the name written.
+// Throws Error (cannot_write with the system's or libjpeg's words;
+// exif_too_long when 6 + exif_tiff.size() exceeds MAX_EXIF_SEGMENT, found
+// before any file is created; destination_exists when a kept file holds the
+// name); an exception thrown by `rows` propagates as it is. Thread-safe for
+// distinct destinations.
+std::filesystem::path write_jpeg(const std::filesystem::path& destination, int width, int height,
+                                 int channels, const RowSource& rows,
+                                 std::span<const std::uint8_t> exif_tiff,
+                                 ExistingFile existing = ExistingFile::replace,
+                                 const NextName& next_name = {});
 
-// write_jpeg of a whole image.
-void write_jpeg(const std::filesystem::path& destination, const Image& image,
-                std::span<const std::uint8_t> exif_tiff);
+// write_jpeg of a whole image, replacing an existing file.
+std::filesystem::path write_jpeg(const std::filesystem::path& destination, const Image& image,
+                                 std::span<const std::uint8_t> exif_tiff);
 
 }  // namespace ovanta
 

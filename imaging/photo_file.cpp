@@ -2,16 +2,15 @@
 
 #include <png.h>
 
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <system_error>
+#include <span>
 #include <utility>
 
 #include "imaging/error.h"
-#include "imaging/png_memory.h"
 #include "imaging/image.h"
+#include "imaging/png_memory.h"
 
 namespace ovanta {
 namespace {
@@ -31,57 +30,10 @@ std::uint16_t read_be16(const std::uint8_t* p) {
     return static_cast<std::uint16_t>((p[0] << 8) | p[1]);
 }
 
-bool has_photo_signature(const std::vector<std::uint8_t>& b) {
+bool has_photo_signature(std::span<const std::uint8_t> b) {
     const bool jpeg = b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF;
     const bool png = b.size() >= 8 && std::memcmp(b.data(), PNG_SIGNATURE, 8) == 0;
     return jpeg || png;
-}
-
-std::string system_reason(int error_number) {
-    return std::generic_category().message(error_number);
-}
-
-// Reads the whole file; only the signature is looked at before the rest is
-// read, so that a large file that is no photo costs nothing.
-std::vector<std::uint8_t> read_whole_file(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        throw Error(ErrorKind::not_regular_file, path, "a folder");
-    }
-    errno = 0;
-#if defined(_WIN32)
-    std::FILE* file = _wfopen(path.c_str(), L"rb");
-#else
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-#endif
-    if (file == nullptr) {
-        const int error_number = errno != 0 ? errno : EIO;
-        if (error_number == ENOENT) throw Error(ErrorKind::not_found, path);
-        throw Error(ErrorKind::cannot_read, path, system_reason(error_number));
-    }
-    std::vector<std::uint8_t> bytes;
-    std::uint8_t buffer[1 << 15];
-    bool first_block = true;
-    int failure = 0;
-    for (;;) {
-        const std::size_t got = std::fread(buffer, 1, sizeof buffer, file);
-        bytes.insert(bytes.end(), buffer, buffer + got);
-        if (got < sizeof buffer && std::ferror(file)) {
-            failure = errno != 0 ? errno : EIO;
-            break;
-        }
-        if (first_block) {
-            first_block = false;
-            if (!has_photo_signature(bytes)) break;  // the caller refuses it
-            const std::uintmax_t size = std::filesystem::file_size(path, ec);
-            if (!ec && size < (std::uintmax_t{1} << 32))
-                bytes.reserve(static_cast<std::size_t>(size));
-        }
-        if (got < sizeof buffer) break;
-    }
-    std::fclose(file);
-    if (failure != 0) throw Error(ErrorKind::cannot_read, path, system_reason(failure));
-    return bytes;
 }
 
 void check_size(const PhotoFile& photo, const char* format_name) {
@@ -104,7 +56,7 @@ void check_size(const PhotoFile& photo, const char* format_name) {
 // Walks the marker segments up to the first frame header. Metadata segments
 // after the frame header but before the scan are still collected.
 void read_jpeg_header(PhotoFile& photo) {
-    const std::vector<std::uint8_t>& b = photo.bytes;
+    const FileBytes& b = photo.bytes;
     const std::size_t n = b.size();
     std::size_t pos = 2;
     bool have_frame = false;
@@ -161,7 +113,7 @@ bool run_png_metadata(png_structp png, png_infop info) {
 }
 
 void read_png_header(PhotoFile& photo) {
-    const std::vector<std::uint8_t>& b = photo.bytes;
+    const FileBytes& b = photo.bytes;
     const std::size_t n = b.size();
     // IHDR must come first: length 13, type, 13 bytes, CRC.
     if (n < 8 + 8 + 13 + 4 || read_be32(&b[8]) != 13 || std::memcmp(&b[12], "IHDR", 4) != 0) {
@@ -240,17 +192,14 @@ void read_png_header(PhotoFile& photo) {
 
 }  // namespace
 
-PhotoFile open_photo(const std::filesystem::path& path) {
-    return open_photo_bytes(read_whole_file(path), path);
-}
+namespace {
 
-PhotoFile open_photo_bytes(std::vector<std::uint8_t> bytes,
-                           std::filesystem::path name_for_messages) {
+PhotoFile open_photo_from(FileBytes bytes, std::filesystem::path name_for_messages) {
     PhotoFile photo;
     photo.path = std::move(name_for_messages);
     photo.bytes = std::move(bytes);
     const std::filesystem::path& path = photo.path;
-    const std::vector<std::uint8_t>& b = photo.bytes;
+    const FileBytes& b = photo.bytes;
     if (b.empty()) throw Error(ErrorKind::empty_file, path);
     if (!has_photo_signature(b)) throw Error(ErrorKind::not_an_image, path);
     if (b[0] == 0xFF) {
@@ -261,6 +210,17 @@ PhotoFile open_photo_bytes(std::vector<std::uint8_t> bytes,
         read_png_header(photo);
     }
     return photo;
+}
+
+}  // namespace
+
+PhotoFile open_photo(const std::filesystem::path& path) {
+    return open_photo_from(read_photo_bytes(path, has_photo_signature), path);
+}
+
+PhotoFile open_photo_bytes(std::vector<std::uint8_t> bytes,
+                           std::filesystem::path name_for_messages) {
+    return open_photo_from(FileBytes(std::move(bytes)), std::move(name_for_messages));
 }
 
 int exif_orientation(const std::vector<std::uint8_t>& tiff) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "imaging/file_bytes.h"
 #include "imaging/strings.h"  // path_text, for the users of PhotoFile
 
 namespace ovanta {
@@ -13,9 +14,10 @@ namespace ovanta {
 enum class ImageFormat { jpeg, png };
 
 // An opened photo: the file's bytes, its format and stored size, and its
-// metadata blobs, read without decoding any pixel. Opening reads the whole file
-// once; decoding (decode.h) works from these bytes, so the file itself is
-// closed again before open_photo returns.
+// metadata blobs, read without decoding any pixel. Opening reads the file once
+// (a very large one is mapped instead, see file_bytes.h); decoding (decode.h)
+// works from these bytes, so the file itself is closed again before
+// open_photo returns.
 struct PhotoFile {
     std::filesystem::path path;
     ImageFormat format = ImageFormat::jpeg;
@@ -27,13 +29,15 @@ struct PhotoFile {
     // The XMP packet (JPEG APP1 "http://ns.adobe.com/xap/1.0/\0"; PNG tEXt, zTXt
     // or iTXt chunk with keyword "XML:com.adobe.xmp"), raw bytes; empty when none.
     std::string xmp;
-    // The whole file.
-    std::vector<std::uint8_t> bytes;
+    // The whole file, read-only; copies of the PhotoFile share it.
+    FileBytes bytes;
 };
 
 // Opens `path` and reads its header and metadata. Throws Error naming the file
-// when it cannot be read, is empty, is a folder, is neither JPEG nor PNG, is
-// truncated before its header ends, or declares more than MAX_IMAGE_PIXELS.
+// when it is missing or cannot be read, is not a regular file (a folder, a
+// named pipe: never waited on), is far larger than any photo, is empty, is
+// neither JPEG nor PNG, is truncated before its header ends, or declares more
+// than MAX_IMAGE_PIXELS.
 PhotoFile open_photo(const std::filesystem::path& path);
 
 // open_photo over bytes already in memory (open_photo reads the file and calls

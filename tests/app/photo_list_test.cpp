@@ -245,5 +245,24 @@ TEST_F(PhotoListTest, DroppedFilesAndFoldersAreAddedLikeChosenOnes) {
     EXPECT_EQ(app->status_var.get(), "已添加 3 张照片。");
 }
 
+// A name that is not UTF-8 in a folder: the folder is still added whole,
+// through the chooser and by dropping, and the photo keeps its bytes.
+TEST_F(PhotoListTest, FolderHoldingNamesThatAreNotUtf8IsAddedWhole) {
+    const fs::path folder = dir_ / "bytes";
+    photo(folder / "caf\xe9.jpg");
+    photo(folder / "b.jpg");
+    photo(folder / "notes\xff.txt");
+    const std::vector<fs::path> expected = {folder / "b.jpg", folder / "caf\xe9.jpg"};
+
+    const auto chosen = make_app();
+    dialogs_.folder_answers = {path_qstring(folder)};
+    chosen->add_folder();
+    EXPECT_EQ(chosen->files, expected);
+
+    const auto dropped = make_app();
+    dropped->_add_dropped({folder});
+    EXPECT_EQ(dropped->files, expected);
+}
+
 }  // namespace
 }  // namespace ovanta::testing

@@ -14,8 +14,6 @@
 
 #include "framing/batch.h"
 #include "framing/photo_list.h"
-#include "imaging/decode.h"
-#include "imaging/photo_file.h"
 #include "tests/support/bad_inputs.h"
 #include "tests/support/fixtures.h"
 
@@ -35,19 +33,13 @@ std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
-// The failure line of `file` ("{file}: {problem}"), or "" when there is none.
+// The failure line of `file` ("{file}: {problem}", or "{path}: {problem}" for a
+// photo named on the command line that is not there), or "" when there is none.
 std::string line_for(const std::vector<std::string>& lines, const std::string& file) {
     for (const std::string& line : lines)
-        if (line.rfind(file + ": ", 0) == 0) return line;
+        if (line.rfind(file + ": ", 0) == 0 || line.find("/" + file + ": ") != std::string::npos)
+            return line;
     return "";
-}
-
-bool decodes_completely(const fs::path& path) {
-    try {
-        return !decode_photo(open_photo(path)).empty();
-    } catch (const std::exception&) {
-        return false;
-    }
 }
 
 TEST(BadInputs, EachBadPhotoFailsAloneWithItsNameAndProblem) {
@@ -99,7 +91,7 @@ TEST(BadInputs, EachBadPhotoFailsAloneWithItsNameAndProblem) {
         const fs::path framed = out / (fs::path(c.file).stem().string() + "_framed.jpg");
         if (c.problem.empty()) {
             EXPECT_EQ(line, "") << c.file << " (" << c.note << ")";
-            EXPECT_TRUE(decodes_completely(framed)) << c.file << " (" << c.note << ")";
+            EXPECT_TRUE(testing::decodes_completely(framed)) << c.file << " (" << c.note << ")";
             expected_output.insert(framed.filename());
         } else {
             ++failures;

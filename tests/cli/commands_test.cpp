@@ -1,9 +1,12 @@
 #include "cli/commands.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <sstream>
 
+#include "imaging/strings.h"
 #include "tests/support/fixtures.h"
 
 namespace ovanta::cli {
@@ -86,6 +89,10 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
         {(photos_ / "notes.txt").string()},
         {"layout"},
         {"layout", "--size", "12x"},
+        {"-o", "", photos_.string()},
+        {"layout", "--size", "1x1"},
+        {"layout", "--size", "10x10", "-t", "sample3"},
+        {"layout", "--size", "65000x3800"},
     };
     for (const auto& args : bad) {
         const CliRun result = run(args);
@@ -94,6 +101,78 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
     }
     EXPECT_EQ(run({"--help"}).status, EXIT_ALL_FRAMED);
     EXPECT_NE(run({"--version"}).out.find("ovanta-frame "), std::string::npos);
+}
+
+// Usage errors leave nothing behind: `-o ""` once wrote into the working
+// folder, and a layout too small for its measures printed negative numbers.
+TEST_F(CliTest, UsageErrorsWriteAndPrintNothing) {
+    const fs::path cwd = fs::current_path();
+    fs::current_path(dir_);
+    const CliRun empty_output = run({"-o", "", (photos_ / "b.png").string()});
+    fs::current_path(cwd);
+    EXPECT_EQ(empty_output.status, EXIT_USAGE);
+    EXPECT_FALSE(fs::exists(dir_ / "b_framed.jpg"));
+    const CliRun tiny = run({"layout", "--size", "10x10"});
+    EXPECT_EQ(tiny.status, EXIT_USAGE);
+    EXPECT_EQ(tiny.out, "");
+    EXPECT_NE(tiny.err.find("too small"), std::string::npos) << tiny.err;
+}
+
+// An operand that names nothing usable is a failure line and the status says
+// so; the photos given beside it are framed all the same.
+TEST_F(CliTest, OperandsThatNameNothingFailAloneAndTheOthersGoOn) {
+    const fs::path latin1 = dir_ / "latin1";
+    fs::create_directories(latin1);
+    testing::write_test_png(latin1 / "caf\xe9.png", testing::asymmetric_image(40, 30));
+    testing::write_bytes(latin1 / "notes\xff.txt", {'x'});
+    const fs::path locked = dir_ / "locked";
+    fs::create_directories(locked);
+    fs::permissions(locked, fs::perms::none);
+    const bool locked_is_unreadable = access(locked.c_str(), R_OK) != 0;
+    const fs::path out = dir_ / "out";
+    const CliRun result =
+        run({(photos_ / "b.png").string(), (dir_ / "gone.jpg").string(),
+             (dir_ / "nowhere").string(), latin1.string(), locked.string(), "-o", out.string()});
+    fs::permissions(locked, fs::perms::owner_all);
+
+    EXPECT_EQ(result.status, EXIT_SOME_FAILED) << result.err;
+    EXPECT_TRUE(fs::exists(out / "b_framed.jpg"));
+    EXPECT_TRUE(fs::exists(out / "caf\xe9_framed.jpg")) << "the name keeps its bytes";
+    const std::vector<std::string> lines = lines_of(result.err);
+    const auto has_line = [&](const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    };
+    EXPECT_TRUE(has_line((dir_ / "gone.jpg").string() + ": no such file")) << result.err;
+    EXPECT_TRUE(has_line((dir_ / "nowhere").string() + ": no such file")) << result.err;
+    if (locked_is_unreadable) {
+        EXPECT_TRUE(has_line(locked.string() + ": cannot list this folder: Permission denied"))
+            << result.err;
+    }
+    EXPECT_NE(result.err.find("framed 2 of 2 photos"), std::string::npos) << result.err;
+}
+
+TEST_F(CliTest, TextOutputIsUtf8WithOneLinePerPhoto) {
+    // A caption with a line break and a stray byte: ISO stored as text.
+    testing::JpegFixture exif;
+    exif.exif = testing::make_exif_tiff({}, {{34855, std::string("200\n400\xff")}});
+    testing::write_test_jpeg(photos_ / "caf\xe9.jpg", testing::asymmetric_image(40, 30), exif);
+
+    const CliRun caption =
+        run({"caption", "--", (photos_ / "caf\xe9.jpg").string(), (photos_ / "c.jpg").string()});
+    EXPECT_EQ(caption.status, EXIT_SOME_FAILED);
+    EXPECT_EQ(caption.out, "ISO200 400\xff\n") << "one line for the photo";
+    EXPECT_EQ(caption.err, "c.jpg: not a JPEG or PNG image\n") << "the path is not repeated";
+
+    const CliRun json = run({"--json", (photos_ / "caf\xe9.jpg").string(),
+                             (photos_ / "c.jpg").string(), "-o", (dir_ / "out").string()});
+    const std::vector<std::string> lines = lines_of(json.out);
+    ASSERT_EQ(lines.size(), 2u) << json.out;
+    for (const std::string& line : lines) EXPECT_EQ(valid_utf8(line), line) << line;
+    EXPECT_NE(json.out.find("caf\uFFFD_framed.jpg\""), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"caption\": \"ISO200\\n400\uFFFD\""), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"error\": \"not a JPEG or PNG image\""), std::string::npos)
+        << json.out;
+    EXPECT_TRUE(fs::exists(dir_ / "out" / "caf\xe9_framed.jpg"));
 }
 
 TEST_F(CliTest, LayoutOfTheWorkedExample) {

@@ -14,8 +14,6 @@
 #include <random>
 #include <thread>
 
-#include "imaging/decode.h"
-#include "imaging/photo_file.h"
 #include "tests/support/fixtures.h"
 
 namespace ovanta::cli {
@@ -33,14 +31,6 @@ bool is_temporary(const fs::path& file) {
 bool is_final(const fs::path& file) {
     const std::string name = file.filename().string();
     return name.find("_framed") != std::string::npos && name.ends_with(".jpg") && !is_temporary(file);
-}
-
-bool decodes_completely(const fs::path& path) {
-    try {
-        return !decode_photo(open_photo(path)).empty();
-    } catch (const std::exception&) {
-        return false;
-    }
 }
 
 enum class KillWhen { first_temporary, first_final };
@@ -107,7 +97,7 @@ TEST(InterruptedBatch, KilledMidBatchLeavesOnlyCompleteFilesAndTemporaries) {
                 EXPECT_EQ(testing::read_bytes(entry.path()), it->second) << c.name << ": " << file << " touched";
             } else if (is_final(file)) {
                 ++finals;
-                EXPECT_TRUE(decodes_completely(entry.path())) << c.name << ": " << file << " is partial";
+                EXPECT_TRUE(testing::decodes_completely(entry.path())) << c.name << ": " << file << " is partial";
             } else {
                 EXPECT_TRUE(is_temporary(file)) << c.name << ": unexpected " << file;
                 ++temporaries;

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <mutex>
+#include <chrono>
 #include <thread>
 
+#include "tests/support/deadline.h"
 #include "tests/support/fixtures.h"
 
 namespace ovanta {
@@ -54,10 +56,10 @@ TEST_F(BatchTest, SameStemsAreNamedInListOrderAndFailuresGoOn) {
                    bad(dir_ / "one" / "broken.jpg"), good(dir_ / "two" / "A.png"),
                    dir_ / "one" / "missing.png"};
     batch.output_dir = dir_ / "out" / "nested";
-    const std::vector<fs::path> destinations = batch_destinations(batch);
-    EXPECT_EQ(destinations[0].filename(), "a_framed.jpg");
-    EXPECT_EQ(destinations[1].filename(), "a_framed_2.jpg");
-    EXPECT_EQ(destinations[3].filename(), "A_framed_3.jpg");
+    const std::vector<Destination> destinations = batch_destinations(batch);
+    EXPECT_EQ(destinations[0].path.filename(), "a_framed.jpg");
+    EXPECT_EQ(destinations[1].path.filename(), "a_framed_2.jpg");
+    EXPECT_EQ(destinations[3].path.filename(), "A_framed_3.jpg");
 
     std::vector<PhotoFailure> failed;
     std::vector<int> counts;
@@ -83,8 +85,8 @@ TEST_F(BatchTest, SameStemsAreNamedInListOrderAndFailuresGoOn) {
         const std::string line = failure_line(failed[i].source, failed[i].error);
         EXPECT_EQ(line.rfind(failing_in_completion_order[i] + ": ", 0), 0u) << line;
     }
-    for (int i : {0, 1, 3}) EXPECT_TRUE(fs::exists(destinations[i])) << destinations[i];
-    for (int i : {2, 4}) EXPECT_FALSE(fs::exists(destinations[i])) << destinations[i];
+    for (int i : {0, 1, 3}) EXPECT_TRUE(fs::exists(destinations[i].path)) << destinations[i].path;
+    for (int i : {2, 4}) EXPECT_FALSE(fs::exists(destinations[i].path)) << destinations[i].path;
 }
 
 TEST_F(BatchTest, RemembersPalettesPerPhotoAndRunningTwiceAddsNewFiles) {
@@ -142,6 +144,51 @@ TEST_F(BatchTest, WorkerStartHookRunsOnceOnEachWorkerThread) {
         if (c.photos > 0) {
             EXPECT_GE(photos_seen_at_first_report, 1) << c.name << ": before framing";
         }
+    }
+}
+
+// The output names cannot be examined (a folder path through a link loop):
+// each photo fails with the system's reason and the run ends.
+TEST_F(BatchTest, UnexaminableOutputFolderFailsEachPhotoAndEnds) {
+    BatchSnapshot batch;
+    batch.files = {good(dir_ / "one" / "a.png"), good(dir_ / "two" / "b.png")};
+    fs::create_symlink(dir_ / "loop", dir_ / "loop");
+    batch.output_dir = dir_ / "loop" / "out";
+    std::optional<std::vector<PhotoFailure>> done;
+    BatchCallbacks callbacks;
+    callbacks.on_done = [&](const std::vector<PhotoFailure>& failed) { done = failed; };
+    testing::finish_within(std::chrono::seconds(20), "unexaminable output folder",
+                           [&] { run_batch(batch, 2, callbacks); });
+    ASSERT_TRUE(done);
+    ASSERT_EQ(done->size(), 2u);
+    for (const PhotoFailure& failure : *done) {
+        const std::string line = failure_line(failure.source, failure.error);
+        EXPECT_EQ(failure.error.kind(), ErrorKind::name_unexaminable) << line;
+        EXPECT_NE(line.find("Too many levels of symbolic links"), std::string::npos) << line;
+    }
+}
+
+TEST_F(BatchTest, FewerThanOneWorkerFramesOnTheCallingThread) {
+    for (const int workers : {0, -3}) {
+        BatchSnapshot batch;
+        batch.files = {good(dir_ / "one" / "a.png"), good(dir_ / "two" / "b.png")};
+        batch.output_dir = dir_ / ("out" + std::to_string(workers));
+        std::vector<int> counts;
+        std::optional<std::vector<PhotoFailure>> done;
+        std::thread::id caller;
+        BatchCallbacks callbacks;
+        callbacks.on_progress = [&](int current, int) {
+            counts.push_back(current);
+            EXPECT_EQ(std::this_thread::get_id(), caller);
+        };
+        callbacks.on_done = [&](const std::vector<PhotoFailure>& failed) { done = failed; };
+        testing::finish_within(std::chrono::seconds(20), std::to_string(workers) + " workers", [&] {
+            caller = std::this_thread::get_id();
+            run_batch(batch, workers, callbacks);
+        });
+        EXPECT_EQ(counts, (std::vector<int>{1, 2})) << workers << " workers";
+        ASSERT_TRUE(done && done->empty()) << workers << " workers";
+        EXPECT_TRUE(fs::exists(batch.output_dir / "b_framed.jpg")) << workers << " workers";
     }
 }
 

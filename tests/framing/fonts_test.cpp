@@ -1,8 +1,10 @@
 #include "framing/fonts.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include "framing/assets.h"
 #include "imaging/error.h"
@@ -88,6 +90,56 @@ TEST(Assets, CandidatesInOrder) {
     EXPECT_EQ(both[0], program / "assets" / "templates" / "sample4_preview.png");
     EXPECT_EQ(both[1], fs::path("/usr/share/ovanta/assets/templates/sample4_preview.png"));
     EXPECT_TRUE(app_directory().is_absolute());
+}
+
+struct AssetCase {
+    const char* name;
+    std::function<void(const fs::path& own_copy)> make;  // what stands in the program's folder
+    bool own_copy_used;
+};
+
+// A copy beside the program that cannot be used counts as missing: the
+// packaged copy is taken instead of failing the photo.
+TEST(Assets, UnusableOwnCopyFallsBackToThePackagedOne) {
+    const fs::path dir = testing::fresh_temp_dir("assets_fallback");
+    const fs::path program = dir / "bin";
+    const fs::path packaged = dir / "share";
+    fs::create_directories(packaged / "assets");
+    testing::write_bytes(packaged / "assets" / "brand_logo.png", {1});
+    std::vector<AssetCase> cases = {
+        {"a readable file", [](const fs::path& p) { testing::write_bytes(p, {1}); }, true},
+        {"a dangling link", [&](const fs::path& p) { fs::create_symlink(dir / "gone.png", p); },
+         false},
+        {"a folder", [](const fs::path& p) { fs::create_directories(p); }, false},
+        {"a link to a readable file",
+         [&](const fs::path& p) {
+             testing::write_bytes(dir / "real.png", {1});
+             fs::create_symlink(dir / "real.png", p);
+         },
+         true},
+    };
+    testing::write_bytes(dir / "probe", {1});
+    fs::permissions(dir / "probe", fs::perms::none);
+    if (access((dir / "probe").c_str(), R_OK) != 0) {
+        cases.push_back({"a file that may not be read",
+                         [](const fs::path& p) {
+                             testing::write_bytes(p, {1});
+                             fs::permissions(p, fs::perms::none);
+                         },
+                         false});
+    }
+    for (const AssetCase& c : cases) {
+        const fs::path own_copy = program / "assets" / "brand_logo.png";
+        fs::remove_all(program);
+        fs::create_directories(own_copy.parent_path());
+        c.make(own_copy);
+        const std::optional<fs::path> found = find_asset("brand_logo.png", program, packaged);
+        ASSERT_TRUE(found) << c.name;
+        EXPECT_EQ(*found, c.own_copy_used ? own_copy : packaged / "assets" / "brand_logo.png")
+            << c.name;
+    }
+    fs::remove_all(program);
+    EXPECT_EQ(find_asset("brand_logo.png", program, std::nullopt), std::nullopt) << "missing";
 }
 
 }  // namespace

@@ -1,7 +1,14 @@
 #include "framing/output_path.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "imaging/error.h"
+#include "tests/support/deadline.h"
 #include "tests/support/fixtures.h"
 
 namespace ovanta {
@@ -52,6 +59,74 @@ TEST(OutputPath, ReservedNamesCompareWithoutCase) {
         reserved.add(destination);
     }
     EXPECT_TRUE(reserved.contains(out / "A_FRAMED.JPG"));
+}
+
+struct UnexaminableCase {
+    const char* name;
+    std::function<fs::path(const fs::path& dir)> output_folder;
+    const char* system_words;
+};
+
+// The system cannot say whether a name exists: the photo fails with its
+// reason instead of the search for a free number running for ever.
+TEST(OutputPath, NameThatCannotBeExaminedFailsWithTheSystemsReason) {
+    const fs::path dir = testing::fresh_temp_dir("output_path_unexaminable");
+    std::vector<UnexaminableCase> cases = {
+        {"a link loop on the way",
+         [](const fs::path& d) {
+             fs::create_symlink(d / "loop", d / "loop");
+             return d / "loop";
+         },
+         "Too many levels of symbolic links"},
+        {"a folder name longer than the system allows",
+         [](const fs::path& d) { return d / std::string(300, 'x'); }, "File name too long"},
+    };
+    fs::create_directories(dir / "locked");
+    fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_write);
+    if (access((dir / "locked").c_str(), X_OK) != 0) {
+        cases.push_back({"a folder that may not be searched",
+                         [](const fs::path& d) { return d / "locked"; }, "Permission denied"});
+    } else {
+        std::cout << "note: permissions are not enforced for this user; the unsearchable folder "
+                     "case is left out\n";
+    }
+    for (const UnexaminableCase& c : cases) {
+        const fs::path out = c.output_folder(dir);
+        testing::finish_within(std::chrono::seconds(10), c.name, [&] {
+            try {
+                const fs::path chosen = output_path("/photos/a.jpg", out);
+                ADD_FAILURE() << c.name << ": chose " << chosen;
+            } catch (const Error& error) {
+                EXPECT_EQ(error.kind(), ErrorKind::name_unexaminable) << c.name;
+                EXPECT_EQ(error.file(), out / "a_framed.jpg") << c.name;
+                EXPECT_EQ(error.detail(), c.system_words) << c.name;
+            }
+        });
+    }
+    fs::permissions(dir / "locked", fs::perms::owner_all);
+}
+
+TEST(OutputPath, NumberedSearchIsBounded) {
+    const fs::path out = testing::fresh_temp_dir("output_path_bounded");
+    ReservedPaths reserved;
+    reserved.add(out / "a_framed.jpg");
+    for (int index = 2; index <= MAX_OUTPUT_INDEX; ++index)
+        reserved.add(out / ("a_framed_" + std::to_string(index) + ".jpg"));
+    try {
+        output_path("a.jpg", out, &reserved);
+        ADD_FAILURE() << "a name was found";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.kind(), ErrorKind::no_free_name);
+        EXPECT_EQ(error_text(error), "no free output name like " + (out / "a_framed.jpg").string() +
+                                         ": every number up to 100000 is taken");
+    }
+}
+
+TEST(OutputPath, KeepsTheBytesOfANameThatIsNotUtf8) {
+    const fs::path out = testing::fresh_temp_dir("output_path_bytes");
+    EXPECT_EQ(output_path("/photos/caf\xe9.jpg", out), out / "caf\xe9_framed.jpg");
+    touch(out / "caf\xe9_framed.jpg");
+    EXPECT_EQ(output_path("/photos/caf\xe9.jpg", out), out / "caf\xe9_framed_2.jpg");
 }
 
 }  // namespace

@@ -52,6 +52,22 @@ TEST(PhotoList, FolderFilesAreDirectRegularFilesSorted) {
     EXPECT_THROW(folder_files(dir / "absent"), Error);
 }
 
+// A file name is bytes on Linux: one that is not UTF-8 (a Latin-1 é, a stray
+// byte in a text file's name) is listed and sorted like any other.
+TEST(PhotoList, NamesThatAreNotUtf8AreListedAndSorted) {
+    const fs::path dir = testing::fresh_temp_dir("photo_list_bytes");
+    for (const char* name : {"b.jpg", "caf\xe9.jpg", "Caf\xe8.png", "notes\xff.txt", "a.jpg"})
+        testing::write_bytes(dir / name, {1});
+    std::vector<std::string> names;
+    for (const fs::path& p : folder_files(dir)) names.push_back(p.filename().native());
+    const std::vector<std::string> expected = {"a.jpg", "b.jpg", "Caf\xe8.png", "caf\xe9.jpg",
+                                               "notes\xff.txt"};
+    EXPECT_EQ(names, expected);
+    EXPECT_TRUE(is_supported_photo(dir / "caf\xe9.jpg"));
+    EXPECT_FALSE(is_supported_photo(dir / "notes\xff.txt"));
+    EXPECT_FALSE(same_photo(dir / "caf\xe9.jpg", dir / "caf\xe8.jpg"));
+}
+
 TEST(PhotoList, SamePhotoFollowsThePlatformRule) {
     EXPECT_TRUE(same_photo("/p/./a.jpg", "/p/a.jpg"));
 #if defined(_WIN32)

@@ -16,9 +16,7 @@
 #include <map>
 #include <random>
 
-#include "imaging/decode.h"
 #include "imaging/file_writer.h"
-#include "imaging/photo_file.h"
 #include "tests/support/fixtures.h"
 
 namespace ovanta {
@@ -42,14 +40,6 @@ std::map<fs::path, Bytes> folder_contents(const fs::path& folder) {
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, error))
         contents[entry.path().filename()] = testing::read_bytes(entry.path());
     return contents;
-}
-
-bool decodes_completely(const fs::path& path) {
-    try {
-        return !decode_photo(open_photo(path)).empty();
-    } catch (const std::exception&) {
-        return false;
-    }
 }
 
 struct BatchRun {
@@ -77,7 +67,7 @@ void expect_no_loss(const fs::path& output, const std::map<fs::path, Bytes>& bef
     for (const PhotoOutcome& outcome : run.outcomes) {
         const fs::path file = outcome.destination.filename();
         if (outcome.framed) {
-            EXPECT_TRUE(decodes_completely(outcome.destination)) << name << ": " << file;
+            EXPECT_TRUE(testing::decodes_completely(outcome.destination)) << name << ": " << file;
             after.erase(file);
         } else {
             EXPECT_EQ(after.count(file), 0u) << name << ": failed photo left " << file;
@@ -150,22 +140,51 @@ TEST_F(WriteFaultTest, FolderWithoutWritePermission) {
     expect_no_loss(locked, {{"old.jpg", {'o', 'l', 'd'}}}, result, "locked");
 }
 
+// Another run writing the same photos into the same folder: the file it
+// wrote at the moment this run's first block is written.
+fs::path other_run_file;
+std::size_t write_after_other_run(const void* data, std::size_t size, std::FILE* file) {
+    if (!other_run_file.empty() && !fs::exists(other_run_file)) {
+        testing::write_bytes(other_run_file, {'o', 't', 'h', 'e', 'r'});
+    }
+    return std::fwrite(data, 1, size, file);
+}
+
 // The names are fixed when the batch starts; a file that takes one of them
-// before its photo is written (another program, a second batch) stays.
-TEST_F(WriteFaultTest, FileAppearingUnderAChosenNameIsNeverReplaced) {
+// before its photo is written (another program, a second run) stays, and the
+// photo takes the next number that is free and promised to no other photo.
+TEST_F(WriteFaultTest, NameTakenAtTheMomentOfWritingGivesWayToTheNextFreeNumber) {
     batch_.output_dir = dir_ / "out";
-    const std::vector<fs::path> destinations = batch_destinations(batch_);
+    const std::vector<Destination> destinations = batch_destinations(batch_);
     fs::create_directories(batch_.output_dir);
-    testing::write_bytes(destinations[1], {'n', 'e', 'w'});
-    BatchRun result;
+    testing::write_bytes(destinations[1].path, {'n', 'e', 'w'});
+    BatchRun alone;
     for (std::size_t i = 0; i < destinations.size(); ++i)
-        result.outcomes.push_back(process_photo(batch_, batch_.files[i], destinations[i]));
-    ASSERT_TRUE(result.outcomes[1].error);
-    EXPECT_NE(std::string(result.outcomes[1].error->what()).find("already exists"),
-              std::string::npos)
-        << result.outcomes[1].error->what();
-    result.outcomes.erase(result.outcomes.begin() + 1);
-    expect_no_loss(batch_.output_dir, {{destinations[1].filename(), {'n', 'e', 'w'}}}, result, "taken");
+        alone.outcomes.push_back(process_photo(batch_, batch_.files[i], destinations[i].path));
+    ASSERT_TRUE(alone.outcomes[1].framed) << alone.outcomes[1].error->what();
+    EXPECT_EQ(alone.outcomes[1].destination, batch_.output_dir / "b_framed_2.jpg");
+    expect_no_loss(batch_.output_dir, {{"b_framed.jpg", {'n', 'e', 'w'}}}, alone, "one photo");
+
+    // In a batch: a.png twice, promised a_framed.jpg and a_framed_2.jpg; the
+    // other run takes a_framed.jpg while the first is written.
+    batch_.output_dir = dir_ / "out2";
+    fs::create_directories(batch_.output_dir);
+    batch_.files = {batch_.files[0], dir_ / "in2" / "a.png"};
+    fs::create_directories(dir_ / "in2");
+    fs::copy_file(batch_.files[0], batch_.files[1]);
+    other_run_file = batch_.output_dir / "a_framed.jpg";
+    const detail::FileWriteFunction previous =
+        detail::set_file_write_function(write_after_other_run);
+    const BatchRun in_batch = run(batch_, 1);
+    detail::set_file_write_function(previous);
+    other_run_file.clear();
+    ASSERT_EQ(in_batch.outcomes.size(), 2u);
+    for (const PhotoOutcome& outcome : in_batch.outcomes)
+        ASSERT_TRUE(outcome.framed) << outcome.error->what();
+    EXPECT_EQ(in_batch.outcomes[0].destination.filename(), "a_framed_3.jpg");
+    EXPECT_EQ(in_batch.outcomes[1].destination.filename(), "a_framed_2.jpg");
+    expect_no_loss(batch_.output_dir, {{"a_framed.jpg", {'o', 't', 'h', 'e', 'r'}}}, in_batch,
+                   "batch");
 }
 
 // The disk fills up at the n-th block handed to the system, across the

@@ -1,10 +1,14 @@
 #include "imaging/decode.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -458,6 +462,66 @@ TEST(DecodePhoto, BadInputsFailWithAMessageNamingTheFile) {
         const std::string about_photo = error_text(*error, path);
         EXPECT_EQ(about_photo.find(path.filename().string()), std::string::npos)
             << c.name << ": " << about_photo;
+    }
+}
+
+// Resident address space now, in bytes (VmSize).
+std::uint64_t address_space_bytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmSize:", 0) == 0) return std::stoull(line.substr(7)) * 1024;
+    }
+    return 0;
+}
+
+// What decoding `path` says in a child process that may only grow by `room`
+// bytes: the failure's text as the photo's own line gives it.
+std::string decode_failure_with_little_memory(const std::filesystem::path& path,
+                                              std::uint64_t room) {
+    int channel[2];
+    if (pipe(channel) != 0) return "no pipe";
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        const rlimit limit{address_space_bytes() + room, RLIM_INFINITY};
+        std::string text = "decoded";
+        if (setrlimit(RLIMIT_AS, &limit) != 0) text = "no limit";
+        try {
+            decode_photo(open_photo(path));
+        } catch (const Error& error) {
+            text = error_text(error, path);
+        } catch (...) {
+            text = "not an Error";
+        }
+        if (write(channel[1], text.data(), text.size()) < 0) _exit(2);
+        _exit(0);
+    }
+    close(channel[1]);
+    std::string text;
+    char buffer[256];
+    for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return text;
+}
+
+// Out of memory, the photographer is told so with the photo's size, never
+// with a library's bare words.
+TEST(DecodePhoto, NotEnoughMemoryIsSaidWithThePhotosSize) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "sanitizers reserve their own address space";
+#endif
+    const auto dir = testing::fresh_temp_dir("decode_out_of_memory");
+    {
+        const Image flat = Image::filled(4000, 4000, 3, Rgba{90, 120, 150, 255});
+        testing::write_test_jpeg(dir / "big.jpg", flat);
+        testing::write_test_png(dir / "big.png", flat);
+    }
+    for (const char* name : {"big.jpg", "big.png"}) {
+        EXPECT_EQ(decode_failure_with_little_memory(dir / name, 24 << 20),
+                  "not enough memory to decode it (4000 x 4000)")
+            << name;
     }
 }
 

@@ -299,6 +299,54 @@ TEST(WriteJpeg, TooLongExifFailsBeforeCreatingAFile) {
     }
 }
 
+// What the folder held while the first block was written.
+fs::path watched_folder;
+std::vector<std::string> entries_while_writing;
+std::size_t watching_write(const void* data, std::size_t size, std::FILE* file) {
+    if (entries_while_writing.empty()) entries_while_writing = folder_entries(watched_folder);
+    return std::fwrite(data, 1, size, file);
+}
+
+struct LongNameCase {
+    const char* name;
+    std::string final_name;
+};
+
+// A final name at the system's 255-byte limit is legal; its temporary name
+// must be too, so it may never be longer.
+TEST(WriteJpeg, TemporaryNameIsNeverLongerThanALongFinalName) {
+    std::string chinese_stem;
+    while (chinese_stem.size() + 3 <= 244) chinese_stem += "\u56fe";  // 3 bytes each
+    const LongNameCase cases[] = {
+        {"short", "a_framed.jpg"},
+        {"255 bytes", std::string(244, 's') + "_framed.jpg"},
+        {"234 bytes", std::string(223, 's') + "_framed.jpg"},
+        {"three-byte characters", chinese_stem + "_framed.jpg"},
+        {"latin-1 bytes", std::string(243, 's') + "\xe9_framed.jpg"},
+    };
+    const fs::path dir = testing::fresh_temp_dir("jpeg_long_names");
+    watched_folder = dir;
+    const detail::FileWriteFunction previous = detail::set_file_write_function(watching_write);
+    for (const LongNameCase& c : cases) {
+        entries_while_writing.clear();
+        const fs::path path = dir / c.final_name;
+        try {
+            EXPECT_EQ(write_jpeg(path, testing::asymmetric_image(8, 8), tiff_block(10)), path);
+        } catch (const Error& error) {
+            ADD_FAILURE() << c.name << ": " << error.what();
+        }
+        ASSERT_EQ(entries_while_writing.size(), 1u)
+            << c.name << ": " << joined(entries_while_writing);
+        const std::string& temporary = entries_while_writing[0];
+        EXPECT_EQ(temporary.front(), '.') << c.name << ": hidden";
+        EXPECT_TRUE(temporary.ends_with(".tmp")) << c.name << ": " << temporary;
+        EXPECT_LE(temporary.size(), std::max<std::size_t>(c.final_name.size(), 64)) << c.name;
+        EXPECT_EQ(folder_entries(dir), std::vector<std::string>{c.final_name}) << c.name;
+        fs::remove(path);
+    }
+    detail::set_file_write_function(previous);
+}
+
 TEST(WriteJpeg, MissingFolderFailsAndCreatesNothing) {
     const fs::path dir = testing::fresh_temp_dir("jpeg_missing_folder");
     const fs::path path = dir / "not-there" / "a_framed.jpg";

@@ -1,12 +1,20 @@
 #include "imaging/photo_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "imaging/decode.h"
 #include "imaging/error.h"
+#include "tests/support/deadline.h"
 #include "tests/support/fixtures.h"
 
 namespace ovanta {
@@ -40,8 +48,107 @@ TEST(OpenPhoto, ReadsJpegSizeAndMetadata) {
     EXPECT_EQ(photo.stored_height, 30);
     EXPECT_EQ(photo.exif, CAMERA_EXIF);
     EXPECT_EQ(photo.xmp, XMP_PACKET);
-    EXPECT_EQ(photo.bytes, testing::read_bytes(path));
+    EXPECT_EQ(std::vector<std::uint8_t>(photo.bytes.begin(), photo.bytes.end()),
+              testing::read_bytes(path));
     EXPECT_EQ(exif_orientation(photo.exif), 6);
+}
+
+struct NotAFileCase {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> make;
+    const char* what_it_is;
+};
+
+// None of these may be read: a named pipe would wait for a writer for ever,
+// a device like /dev/zero would be read without end.
+TEST(OpenPhoto, RefusesWhatIsNoRegularFileWithoutWaiting) {
+    const auto dir = testing::fresh_temp_dir("open_not_a_file");
+    const NotAFileCase cases[] = {
+        {"named pipe", [](const auto& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
+         "a named pipe"},
+        {"link to a named pipe",
+         [&](const auto& p) {
+             ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+             std::filesystem::create_symlink(dir / "pipe", p);
+         },
+         "a named pipe"},
+        {"link to a device", [](const auto& p) { std::filesystem::create_symlink("/dev/zero", p); },
+         "a device"},
+        {"socket",
+         [](const auto& p) {
+             const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             ASSERT_LT(p.native().size(), sizeof address.sun_path);
+             std::snprintf(address.sun_path, sizeof address.sun_path, "%s", p.c_str());
+             ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+             close(fd);
+         },
+         "a socket"},
+        {"folder", [](const auto& p) { std::filesystem::create_directory(p); }, "a folder"},
+    };
+    int index = 0;
+    for (const NotAFileCase& c : cases) {
+        const auto path = dir / (std::to_string(index++) + ".jpg");
+        c.make(path);
+        testing::finish_within(std::chrono::seconds(10), c.name, [&] {
+            try {
+                open_photo(path);
+                ADD_FAILURE() << c.name << ": opened";
+            } catch (const Error& error) {
+                EXPECT_EQ(error.kind(), ErrorKind::not_regular_file)
+                    << c.name << ": " << error.what();
+                EXPECT_EQ(error.detail(), c.what_it_is) << c.name;
+                EXPECT_EQ(error.file(), path) << c.name;
+            }
+        });
+    }
+}
+
+// Resident memory now, in KiB (VmRSS), to see what holding a file costs.
+long resident_kib() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
+// A sparse file: a small real photo followed by `size` bytes in all.
+std::filesystem::path padded_photo(const std::filesystem::path& path, std::uint64_t size) {
+    testing::write_test_jpeg(path, testing::asymmetric_image(64, 48));
+    std::filesystem::resize_file(path, size);
+    return path;
+}
+
+TEST(OpenPhoto, FileFarLargerThanAnyPhotoIsRefusedBeforeReading) {
+    const auto path = padded_photo(testing::fresh_temp_dir("open_huge") / "huge.jpg",
+                                   MAX_PHOTO_FILE_BYTES + (std::uint64_t{1} << 30));
+    const long before = resident_kib();
+    try {
+        open_photo(path);
+        ADD_FAILURE() << "opened";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.kind(), ErrorKind::file_too_large) << error.what();
+        EXPECT_EQ(error_text(error, path),
+                  "the file is far larger than any photo (5.0 GiB; photo files of up to 4 GiB are "
+                  "read)");
+    }
+    EXPECT_LT(resident_kib() - before, 64 * 1024) << "KiB resident after refusing it";
+}
+
+// Memory follows what decoding touches, not the file's size: a 3 GiB file
+// whose photo lies in its first kilobytes is decoded without reading the rest.
+TEST(OpenPhoto, LargeFileIsMappedNotCopied) {
+    const auto path =
+        padded_photo(testing::fresh_temp_dir("open_large") / "large.jpg", std::uint64_t{3} << 30);
+    const long before = resident_kib();
+    const PhotoFile photo = open_photo(path);
+    const Image image = decode_photo(photo);
+    EXPECT_TRUE(photo.bytes.mapped());
+    EXPECT_EQ(photo.bytes.size(), std::uint64_t{3} << 30);
+    EXPECT_EQ(image.width(), 64);
+    EXPECT_LT(resident_kib() - before, 64 * 1024) << "KiB resident while the photo is held";
 }
 
 TEST(OpenPhoto, JpegWithoutMetadataHasEmptyBlobs) {

@@ -22,6 +22,9 @@
 #include <jpeglib.h>
 // clang-format on
 
+#include "imaging/decode.h"
+#include "imaging/photo_file.h"
+
 namespace ovanta::testing {
 
 std::filesystem::path fresh_temp_dir(std::string_view name) {
@@ -69,6 +72,14 @@ std::vector<std::uint8_t> read_bytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error("cannot read " + path.string());
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+bool decodes_completely(const std::filesystem::path& path) {
+    try {
+        return !decode_photo(open_photo(path)).empty();
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 std::vector<std::uint8_t> png_chunk(std::string_view type, const std::vector<std::uint8_t>& data) {

@@ -82,6 +82,10 @@ std::vector<std::uint8_t> png_chunk(std::string_view type, const std::vector<std
 void write_bytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 std::vector<std::uint8_t> read_bytes(const std::filesystem::path& path);
 
+// Whether the file opens and decodes to a whole image: a framed file that was
+// written completely.
+bool decodes_completely(const std::filesystem::path& path);
+
 }  // namespace ovanta::testing
 
 #endif  // OVANTA_TESTS_SUPPORT_FIXTURES_H_

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# A large folder run as a user makes one: ovanta-frame over a folder of many
+# tiny photos with the default two workers, into a fresh output folder. Prints
+# the median wall seconds and the median peak resident memory of RUNS runs.
+# Here the cost is per photo (listing, naming, opening, writing and syncing
+# each file), not pixels. FRAME chooses another ovanta-frame to compare.
+#   bench/folder-run.sh [BUILD_DIR] [PHOTOS] [RUNS]
+set -euo pipefail
+build=$(cd "${1:-build/release}" && pwd)
+photos=${2:-3000}
+runs=${3:-5}
+frame=${FRAME:-"$build/bin/ovanta-frame"}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+mkdir -p "$work/in"
+"$build/bench/make_bench_photo" "$work/in/photo_0.jpg" 64 48
+for ((i = 1; i < photos; i++)); do cp "$work/in/photo_0.jpg" "$work/in/photo_$i.jpg"; done
+
+for ((i = 0; i < runs; i++)); do
+  rm -rf "$work/out"
+  /usr/bin/time -f '%e %M' -o "$work/time" "$frame" -o "$work/out" "$work/in" >/dev/null 2>&1
+  cat "$work/time"
+done >"$work/runs"
+median() { sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
+seconds=$(cut -d' ' -f1 "$work/runs" | median)
+peak_kb=$(cut -d' ' -f2 "$work/runs" | median)
+awk -v n="$photos" -v s="$seconds" -v k="$peak_kb" -v r="$runs" \
+  'BEGIN {printf "%d photos: %.2f s, peak %.1f MiB (medians of %d runs)\n", n, s, k / 1024, r}'
