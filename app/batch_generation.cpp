@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include "app/batch_threads.h"
+#include "app/error_words.h"
 #include "app/paths.h"
 #include "app/thread_priority.h"
 #include "imaging/strings.h"
@@ -94,7 +95,7 @@ void OvantaApp::_on_batch_done(const DonePayload& done) {
     if (failures > 0) {
         std::vector<std::string> lines;
         for (const PhotoFailure& failure : done.failed)
-            lines.push_back(failure_line(failure.source, failure.error));
+            lines.push_back(failure_text(failure.source, failure.error).toStdString());
         dialogs_.warning(this, APP_TITLE, failures_box_text(lines));
     } else {
         dialogs_.information(this, APP_TITLE, success_box_text(success, done.output_folder));

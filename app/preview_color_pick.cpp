@@ -3,11 +3,10 @@
 
 #include "app/ovanta_app.h"
 
-#include <exception>
-
 #include <QLabel>
 #include <QPushButton>
 
+#include "app/error_words.h"
 #include "preview/color_sampling.h"
 #include "preview/preview_geometry.h"
 
@@ -55,10 +54,11 @@ void OvantaApp::_pick_color_from_preview(QPoint position) {
     Rgb color;
     try {
         color = _sample_source_color(*color_pick_source, at->x_ratio, at->y_ratio);
-    } catch (const std::exception& failure) {
-        // The photo changed or vanished since its preview: say so and let the
-        // user try again or leave with Escape.
-        status_var.set(pick_failed(failure.what()));
+    } catch (...) {
+        // The photo changed or vanished since its preview: say so (it is the
+        // photo being picked from, so unnamed) and let the user try again or
+        // leave with Escape.
+        status_var.set(pick_failed(error_words(current_error(), *color_pick_source).toStdString()));
         return;
     }
     _save_palette_color(*selected_palette_index, color);

@@ -3,10 +3,9 @@
 
 #include "app/ovanta_app.h"
 
-#include <exception>
-
 #include <QLabel>
 
+#include "app/error_words.h"
 #include "app/palette_swatch.h"
 #include "preview/color_sampling.h"
 
@@ -94,8 +93,10 @@ void OvantaApp::restore_default_palette() {
     try {
         // On the window thread: the user asked and waits for it.
         automatic = _sample_palette(source);
-    } catch (const std::exception& failure) {
-        dialogs_.error(this, APP_TITLE, restore_failed(failure.what()));
+    } catch (...) {
+        // About the photo the preview shows, so the photo goes unnamed.
+        dialogs_.error(this, APP_TITLE,
+                       restore_failed(error_words(current_error(), source).toStdString()));
         return;
     }
     photo_palettes[source] = automatic;

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QListWidget>
 
+#include "app/error_words.h"
 #include "app/palette_swatch.h"
 #include "imaging/resample.h"
 #include "preview/color_sampling.h"
@@ -102,9 +103,10 @@ void OvantaApp::_render_preview(const PreviewRequest& request, EventQueue& event
 }
 
 void OvantaApp::_on_preview_event(PreviewPayload& preview) {
-    if (preview.error && !preview.error->empty()) {
+    if (preview.error) {
+        // The area shows the selected photo: its failure needs no name.
         _forget_shown_preview();
-        preview_status_var.set(preview_failed(*preview.error));
+        preview_status_var.set(preview_failed(error_words(*preview.error, preview.source).toStdString()));
         return;
     }
     if (preview.caption) exif_captions[preview.source] = *preview.caption;

@@ -9,10 +9,11 @@
 
 namespace ovanta {
 
-// Every word the window shows, in one place. The Simplified Chinese texts are
-// the source texts of Qt's translation system (context TEXT_CONTEXT): shown as
-// they stand unless a translation is installed (app/ui_language.h), and
-// collected from here by lupdate into app/translations/. Literals are UTF-8.
+// Every word the window shows, in one place (the words for failures are in
+// app/error_words.h). The Simplified Chinese texts are the source texts of
+// Qt's translation system (context TEXT_CONTEXT): shown as they stand unless a
+// translation is installed (app/ui_language.h), and collected from here by
+// lupdate into app/translations/. Literals are UTF-8.
 
 inline const QString APP_TITLE = QStringLiteral("Ovanta");
 
@@ -115,7 +116,7 @@ std::string preview_failed(const std::string& error);
 QString restore_failed(const std::string& error);
 // "已从预览取色：#RRGGBB".
 std::string picked_status(const std::string& color_code);
-// "无法取色：{error}"; the error names the photo.
+// "无法取色：{error}".
 std::string pick_failed(const std::string& error);
 
 }  // namespace ovanta

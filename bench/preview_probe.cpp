@@ -76,7 +76,7 @@ double median_worker_seconds(ovanta::PreviewRequest request, int runs) {
     const auto worker = ovanta::PreviewWorker::create([&](ovanta::PreviewRequest& r) {
         ovanta::PreviewPayload payload = ovanta::render_preview(r);
         if (payload.error) {
-            std::cerr << "preview failed: " << *payload.error << "\n";
+            std::cerr << "preview failed: " << payload.error->what() << "\n";
             std::exit(1);
         }
         std::lock_guard lock(mutex);
@@ -140,7 +140,7 @@ BatchFigures batch_figures(const ovanta::BatchSnapshot& batch, bool lowered,
             const Clock::time_point preview_start = Clock::now();
             const ovanta::PreviewPayload payload = ovanta::render_preview(*preview);
             if (payload.error) {
-                std::cerr << "preview failed: " << *payload.error << "\n";
+                std::cerr << "preview failed: " << payload.error->what() << "\n";
                 std::exit(1);
             }
             if (!done) figures.previews.push_back(seconds_since(preview_start));

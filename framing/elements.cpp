@@ -84,7 +84,7 @@ Image load_brand_logo_cached(const std::filesystem::path& path) {
         // Said as the logo's problem, so the photo's line does not read as if
         // the photo itself were damaged.
         if (error.kind() == ErrorKind::logo_unusable) throw;
-        throw Error(ErrorKind::logo_unusable, path, error_text(error, path));
+        throw Error(ErrorKind::logo_unusable, path, error);
     }
 }
 

@@ -109,6 +109,11 @@ Error::Error(ErrorKind kind, std::filesystem::path file, std::string detail)
       file_(std::move(file)),
       detail_(std::move(detail)) {}
 
+Error::Error(ErrorKind kind, std::filesystem::path file, const Error& cause)
+    : Error(kind, file, error_text(cause, file)) {
+    cause_ = std::make_shared<const Error>(cause);
+}
+
 std::string error_text(const Error& error, const std::filesystem::path& photo) {
     const bool same = error.file().empty() || (!photo.empty() && error.file() == photo);
     return worded(error.kind(), same ? std::string() : path_text(error.file()), error.detail());

@@ -3,6 +3,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -32,7 +33,7 @@ enum class ErrorKind {
     no_free_name,   // detail: the last number tried
     exif_too_long,  // detail: the segment's size in bytes
     font_unusable,  // detail: the font library's or system's words
-    logo_unusable,  // detail: the logo's own failure, worded without its file
+    logo_unusable,  // detail: the logo's own failure, worded without its file; cause(): that failure
     interrupted,    // the run was stopped before this photo was written
 };
 
@@ -45,15 +46,22 @@ public:
   // better kind to give.
   explicit Error(std::string message);
   Error(ErrorKind kind, std::filesystem::path file, std::string detail = {});
+  // A failure of `file` because of another failure (a logo that cannot be used
+  // because it is damaged): the detail is `cause` in English without `file`,
+  // and the cause itself is kept for boundaries that word it otherwise.
+  Error(ErrorKind kind, std::filesystem::path file, const Error& cause);
 
   ErrorKind kind() const { return kind_; }
   const std::filesystem::path& file() const { return file_; }
   const std::string& detail() const { return detail_; }
+  // The failure behind this one, or null.
+  const Error* cause() const { return cause_.get(); }
 
 private:
   ErrorKind kind_;
   std::filesystem::path file_;
   std::string detail_;
+  std::shared_ptr<const Error> cause_;  // shared, so that copies stay cheap and never throw
 };
 
 // The error in English for terminals and logs. The error's file is named

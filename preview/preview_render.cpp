@@ -53,7 +53,7 @@ PreviewPayload render_preview(const PreviewRequest& request) {
         payload.colors.reset();
         payload.caption.reset();
         payload.display_image.reset();
-        payload.error = current_error().what();
+        payload.error = current_error();
     }
     return payload;
 }

@@ -8,6 +8,7 @@
 
 #include "color/rgb.h"
 #include "framing/layout.h"
+#include "imaging/error.h"
 #include "imaging/image.h"
 #include "preview/preview_request.h"
 
@@ -28,12 +29,12 @@ struct RectF {
 
 // One rendered preview request, as the "preview" event carries it. A success
 // has result, photo_rect, colors and caption and no error; a failure has only
-// error.
+// error, as data: the window words it in its own language.
 struct PreviewPayload {
     std::int64_t token = 0;  // the preview_token the request was made with
     std::filesystem::path source;
     std::optional<Image> result;  // the framed preview, at most 1400 x 1400
-    std::optional<std::string> error;
+    std::optional<Error> error;
     std::optional<RectF> photo_rect;  // the photo inside result, in its pixels
     std::optional<Palette> colors;    // empty when colours were off
     std::optional<std::string> caption;
@@ -54,7 +55,7 @@ RectF scale_rect(const PixelRect& rect, int from_width, int from_height, int to_
 // overrides), shrunk to fit PREVIEW_MAX_WIDTH x PREVIEW_MAX_HEIGHT, with the
 // photo's rectangle scaled alike; with the request's area size, also the
 // image fitted to that area. Never throws: a failure comes back as the
-// payload's error, the failure's own text. Thread-safe (any worker thread).
+// payload's error (current_error's Error). Thread-safe (any worker thread).
 PreviewPayload render_preview(const PreviewRequest& request);
 
 }  // namespace ovanta

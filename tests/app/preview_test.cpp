@@ -181,8 +181,8 @@ TEST_F(PreviewTest, FailedPreviewShowsItsErrorAndTheNextRequestRendersAgain) {
     app->_add_paths({file});
     settle(*app);
     const std::string status = app->preview_status_var.get();
-    EXPECT_EQ(status.rfind("无法生成预览：", 0), 0u) << status;
-    EXPECT_NE(status.find("broken.jpg"), std::string::npos) << status;
+    // The area is the photo's own: its failure is worded without its name.
+    EXPECT_EQ(status, "无法生成预览：文件不完整（JPEG 文件头不完整）");
     EXPECT_FALSE(app->preview_result);
     EXPECT_FALSE(app->preview_photo_rect);
     EXPECT_EQ(app->preview_label->text(), QString::fromStdString(status));
@@ -464,9 +464,8 @@ TEST_F(PaletteEditorTest, RestoreRefusals) {
     ASSERT_EQ(dialogs_.boxes.size(), 1u);
     EXPECT_EQ(dialogs_.boxes[0].kind, "error");
     EXPECT_EQ(dialogs_.boxes[0].title, QStringLiteral("Ovanta"));
-    EXPECT_TRUE(dialogs_.boxes[0].text.startsWith(QStringLiteral("无法恢复默认色彩采样：\n")))
-        << dialogs_.boxes[0].text.toStdString();
-    EXPECT_TRUE(dialogs_.boxes[0].text.contains(QStringLiteral("a.png")));
+    // About the selected photo, so without its name.
+    EXPECT_EQ(dialogs_.boxes[0].text, QStringLiteral("无法恢复默认色彩采样：\n找不到该文件"));
     EXPECT_EQ(app->palette_colors, FIVE);
     EXPECT_EQ(app->status_var.get(), "unchanged");
 
@@ -560,8 +559,7 @@ TEST_F(ColorPickTest, UnreadablePhotoIsReportedAndPickModeStays) {
     fs::remove(app->files[0]);
     click(*app, photo_centre(*app));
     const std::string status = app->status_var.get();
-    EXPECT_EQ(status.rfind("无法取色：", 0), 0u) << status;
-    EXPECT_NE(status.find("gone.png"), std::string::npos) << status;
+    EXPECT_EQ(status, "无法取色：找不到该文件");
     EXPECT_TRUE(app->color_pick_mode);
     EXPECT_EQ(app->palette_colors, before);
 }

@@ -42,7 +42,7 @@ TEST_F(PumpTest, StalePreviewIsSkippedAndDoneAfterItHandled) {
     app->preview_token = 5;
     PreviewPayload stale;
     stale.token = 4;
-    stale.error = "too late";
+    stale.error = Error("too late");
     app->events->post({"preview", std::move(stale)});
     app->events->post(done(2));
     app->_handle_events();

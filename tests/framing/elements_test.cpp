@@ -101,7 +101,18 @@ TEST_F(LogoTest, CopiesAreTheCallersAndBadFilesFail) {
     const fs::path bad = app_directory() / "assets" / ("bad-" + std::to_string(getpid()) + ".png");
     testing::write_bytes(bad, {'n', 'o', 'p', 'e'});
     created_.push_back(bad);
-    EXPECT_THROW(brand_mark_height(1280, 38, bad.filename().string()), Error);
+    try {
+        brand_mark_height(1280, 38, bad.filename().string());
+        ADD_FAILURE() << "a logo that is no image was used";
+    } catch (const Error& error) {
+        // The logo's problem, with its own failure kept as data for the window.
+        EXPECT_EQ(error.kind(), ErrorKind::logo_unusable);
+        EXPECT_EQ(error.file(), bad);
+        ASSERT_NE(error.cause(), nullptr);
+        EXPECT_EQ(error.cause()->kind(), ErrorKind::not_an_image);
+        EXPECT_EQ(error_text(error, "photo.jpg"),
+                  "cannot use the brand logo " + bad.string() + ": not a JPEG or PNG image");
+    }
     EXPECT_FALSE(load_brand_logo("no-such-logo.png"));
 }
 

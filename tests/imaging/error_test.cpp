@@ -50,6 +50,22 @@ TEST(ErrorText, NamesTheFileOnlyWhenTheLineIsNotAboutIt) {
     }
 }
 
+TEST(ErrorCause, KeptAsDataAndWordedWithoutItsFile) {
+    const fs::path logo = fs::path("assets") / "brand_logo.png";
+    const Error cause(ErrorKind::truncated, logo, "Premature end of JPEG file");
+    const Error error(ErrorKind::logo_unusable, logo, cause);
+    EXPECT_EQ(error.detail(), "the file is truncated: Premature end of JPEG file");
+    EXPECT_EQ(error_text(error, "x.jpg"),
+              "cannot use the brand logo assets/brand_logo.png: the file is truncated: Premature end "
+              "of JPEG file");
+    const Error copy = error;  // as a batch outcome or a window message carries it
+    ASSERT_NE(copy.cause(), nullptr);
+    EXPECT_EQ(copy.cause()->kind(), ErrorKind::truncated);
+    EXPECT_EQ(copy.cause()->file(), logo);
+    EXPECT_EQ(copy.cause()->detail(), "Premature end of JPEG file");
+    EXPECT_EQ(Error(ErrorKind::not_found, logo).cause(), nullptr);
+}
+
 TEST(CurrentError, LibraryExceptionsBecomeErrorsWithoutTheirBareWords) {
     const auto caught = [](auto throwing) {
         try {

@@ -21,7 +21,7 @@ TEST(RenderPreview, SuccessCarriesImageRectPaletteAndCaption) {
     request.template_id = "classic";
 
     const PreviewPayload preview = render_preview(request);
-    ASSERT_FALSE(preview.error) << *preview.error;
+    ASSERT_FALSE(preview.error) << preview.error->what();
     EXPECT_EQ(preview.token, 42);
     EXPECT_EQ(preview.source, file);
     ASSERT_TRUE(preview.result);
@@ -88,22 +88,33 @@ TEST(RenderPreview, ImageFittedToTheAreaComesAlong) {
     }
 }
 
-TEST(RenderPreview, FailuresBecomeTheErrorText) {
+TEST(RenderPreview, FailuresComeBackAsData) {
     const std::filesystem::path dir = fresh_temp_dir("render_preview_bad");
-    write_bytes(dir / "truncated.png", {0x89, 'P', 'N', 'G'});
-    const std::filesystem::path bad[] = {dir / "missing.jpg", dir / "truncated.png", dir};
-    for (const std::filesystem::path& file : bad) {
+    write_bytes(dir / "cut.png", {0x89, 'P', 'N', 'G'});
+    struct Case {
+        const char* name;
+        std::filesystem::path file;
+        ErrorKind kind;
+    };
+    const Case cases[] = {
+        {"missing", dir / "missing.jpg", ErrorKind::not_found},
+        {"cut inside the signature", dir / "cut.png", ErrorKind::not_an_image},
+        {"a folder", dir, ErrorKind::not_regular_file},
+    };
+    for (const Case& c : cases) {
         PreviewRequest request;
         request.token = 3;
-        request.source = file;
+        request.source = c.file;
         const PreviewPayload preview = render_preview(request);
-        EXPECT_EQ(preview.token, 3) << file;
-        ASSERT_TRUE(preview.error) << file;
-        EXPECT_FALSE(preview.error->empty()) << file;
-        EXPECT_FALSE(preview.result) << file;
-        EXPECT_FALSE(preview.photo_rect) << file;
-        EXPECT_FALSE(preview.colors) << file;
-        EXPECT_FALSE(preview.caption) << file;
+        EXPECT_EQ(preview.token, 3) << c.name;
+        ASSERT_TRUE(preview.error) << c.name;
+        // The failure travels as data, for the window to word.
+        EXPECT_EQ(preview.error->kind(), c.kind) << c.name << ": " << preview.error->what();
+        EXPECT_EQ(preview.error->file(), c.file) << c.name;
+        EXPECT_FALSE(preview.result) << c.name;
+        EXPECT_FALSE(preview.photo_rect) << c.name;
+        EXPECT_FALSE(preview.colors) << c.name;
+        EXPECT_FALSE(preview.caption) << c.name;
     }
 }
 
