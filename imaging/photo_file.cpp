@@ -289,9 +289,12 @@ int exif_orientation(const std::vector<std::uint8_t>& tiff) {
         const std::size_t entry = ifd + 2 + std::size_t{i} * 12;
         if (entry + 12 > n) return 1;
         if (u16(entry) != 274) continue;
-        // SHORT, at least one value; a single SHORT sits in the entry itself.
-        if (u16(entry + 2) != 3 || u32(entry + 4) < 1) return 1;
-        const std::uint32_t value = u16(entry + 8);
+        // SHORT as the standard says, or LONG as some writers store it (other
+        // readers turn such photos too); either way the first value sits in
+        // the entry itself.
+        const std::uint32_t type = u16(entry + 2);
+        if ((type != 3 && type != 4) || u32(entry + 4) < 1) return 1;
+        const std::uint32_t value = type == 3 ? u16(entry + 8) : u32(entry + 8);
         return value >= 1 && value <= 8 ? static_cast<int>(value) : 1;
     }
     return 1;

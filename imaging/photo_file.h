@@ -41,8 +41,9 @@ PhotoFile open_photo(const std::filesystem::path& path);
 PhotoFile open_photo_bytes(std::vector<std::uint8_t> bytes,
                            std::filesystem::path name_for_messages);
 
-// EXIF Orientation (tag 274 of IFD0) read from a TIFF block; 1 when the block,
-// the tag or a usable value is missing, or the value lies outside 1-8.
+// EXIF Orientation (tag 274 of IFD0, stored as SHORT or LONG) read from a TIFF
+// block; 1 when the block, the tag or a usable value is missing, or the value
+// lies outside 1-8.
 int exif_orientation(const std::vector<std::uint8_t>& tiff);
 
 // The path as UTF-8 text for messages (path::string() can throw on Windows for

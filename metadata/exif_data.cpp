@@ -1,9 +1,15 @@
 #include "metadata/exif_data.h"
 
+#include <exiv2/basicio.hpp>
 #include <exiv2/exif.hpp>
+#include <exiv2/iptc.hpp>
+#include <exiv2/tiffimage.hpp>
+#include <exiv2/xmp_exiv2.hpp>
 
 #include <exception>
 #include <limits>
+#include <set>
+#include <string>
 
 #include "imaging/photo_file.h"
 #include "metadata/exiv2_setup.h"
@@ -42,6 +48,36 @@ std::vector<std::uint8_t> only_upright_orientation() {
     return blob;
 }
 
+// The largest TIFF block Exiv2 lets through to a JPEG; anything bigger it
+// trims by deleting its largest tags.
+constexpr std::size_t EXIV2_SEGMENT_LIMIT = 65'527;
+
+bool lost_any(const Exiv2::ExifData& wanted, const Exiv2::Blob& written) {
+    Exiv2::ExifData read_back;
+    Exiv2::ExifParser::decode(read_back, written.data(), static_cast<std::uint32_t>(written.size()));
+    std::set<std::string> kept;
+    for (const Exiv2::Exifdatum& datum : read_back) kept.insert(datum.key());
+    for (const Exiv2::Exifdatum& datum : wanted) {
+        if (!kept.contains(datum.key())) return true;
+    }
+    return false;
+}
+
+// Exiv2's rebuild silently drops tags (a long description, the maker note)
+// when the result would not fit one JPEG segment. A block it trimmed that way
+// is replaced by the whole block, so that the writer refuses it as too long
+// instead of the framed file losing data unnoticed.
+Exiv2::Blob untrimmed(const Exiv2::ExifData& exif, Exiv2::ByteOrder order,
+                      Exiv2::Blob rebuilt) {
+    if (!lost_any(exif, rebuilt)) return rebuilt;
+    Exiv2::MemIo whole;
+    Exiv2::TiffParser::encode(whole, nullptr, 0, order, exif, Exiv2::IptcData(),
+                              Exiv2::XmpData());
+    if (whole.size() <= EXIV2_SEGMENT_LIMIT) return rebuilt;  // only never-written IFD0 tags went
+    const Exiv2::byte* bytes = whole.mmap();
+    return Exiv2::Blob(bytes, bytes + whole.size());
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> exif_for_output(const std::vector<std::uint8_t>& photo_exif) {
@@ -62,13 +98,13 @@ std::vector<std::uint8_t> exif_for_output(const std::vector<std::uint8_t>& photo
         Exiv2::Blob rebuilt;
         const Exiv2::WriteMethod method =
             Exiv2::ExifParser::encode(rebuilt, in_place.data(), size, order, exif);
-        if (method != Exiv2::wmNonIntrusive) return rebuilt;
+        if (method != Exiv2::wmNonIntrusive) return untrimmed(exif, order, std::move(rebuilt));
         // In a damaged block another entry's data can overlap the directory;
         // writing that entry back in place then restores the old Orientation.
         if (exif_orientation(in_place) == 1) return in_place;
         rebuilt.clear();
         Exiv2::ExifParser::encode(rebuilt, order, exif);
-        return rebuilt;
+        return untrimmed(exif, order, std::move(rebuilt));
     } catch (const std::exception&) {
         // A block Exiv2 cannot parse or rebuild is dropped rather than failing
         // the framed photo; the output still says that its pixels are upright.

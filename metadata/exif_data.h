@@ -12,7 +12,8 @@ namespace ovanta {
 // kept. A photo without EXIF gets a block holding only Orientation 1, and so
 // does one whose EXIF Exiv2 cannot parse. The embedded thumbnail and any XMP,
 // IPTC or ICC data inside the block are dropped. Never throws for bad data;
-// thread-safe. The result may exceed what one JPEG segment can hold.
+// thread-safe. No tag is ever dropped to make the block fit one JPEG segment:
+// the result may exceed what a segment holds, and the writer then refuses it.
 std::vector<std::uint8_t> exif_for_output(const std::vector<std::uint8_t>& photo_exif);
 
 }  // namespace ovanta
