@@ -1,9 +1,11 @@
 #include "imaging/decode.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "imaging/decode_jpeg.h"
 #include "imaging/decode_png.h"
+#include "imaging/icc_profile.h"
 #include "imaging/orientation.h"
 
 namespace ovanta {
@@ -31,6 +33,13 @@ Image decode_photo(const PhotoFile& photo, const DecodeOptions& options) {
     }
     if (!options.apply_orientation) return image;
     return apply_orientation(std::move(image), exif_orientation(photo.exif));
+}
+
+std::span<const std::uint8_t> decoded_color_profile(const PhotoFile& photo) {
+    if (photo.color_model != ColorModel::rgb) return {};
+    const std::optional<IccHeader> header = read_icc_header(photo.icc_profile);
+    if (!header || header->data_space != IccDataSpace::rgb) return {};
+    return photo.icc_profile;
 }
 
 Image load_rgba_image(const std::filesystem::path& path) {

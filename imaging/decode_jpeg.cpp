@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "imaging/error.h"
+#include "imaging/profile_conversion.h"
 
 // clang-format off
 #include <cstdio>  // jpeglib.h needs FILE and size_t first
@@ -154,8 +155,11 @@ void cmyk_to_rgb(const std::uint8_t* cmyk, std::uint8_t* out, int width, int cha
 constexpr int ROWS_PER_READ = 8;
 
 // Holds no object with a destructor: libjpeg errors longjmp back here.
+// `profile_conversion` converts the CMYK rows when the photo's profile is
+// usable; otherwise they go through cmyk_to_rgb.
 bool read_pixels(JpegSession& s, std::uint8_t* pixels, std::size_t stride, int channels,
-                 std::uint8_t* cmyk_rows, bool adobe_inverted) {
+                 std::uint8_t* cmyk_rows, bool adobe_inverted,
+                 const CmykToSrgb* profile_conversion) {
     if (setjmp(s.jump)) return false;
     const int width = static_cast<int>(s.cinfo.output_width);
     const std::size_t cmyk_stride = static_cast<std::size_t>(width) * 4;
@@ -171,8 +175,12 @@ bool read_pixels(JpegSession& s, std::uint8_t* pixels, std::size_t stride, int c
         const JDIMENSION got = jpeg_read_scanlines(&s.cinfo, rows, want);
         if (cmyk_rows != nullptr) {
             for (JDIMENSION i = 0; i < got; ++i) {
-                cmyk_to_rgb(rows[i], pixels + stride * (first + i), width, channels,
-                            adobe_inverted);
+                std::uint8_t* out = pixels + stride * (first + i);
+                if (profile_conversion != nullptr) {
+                    profile_conversion->convert(rows[i], out, width);
+                } else {
+                    cmyk_to_rgb(rows[i], out, width, channels, adobe_inverted);
+                }
             }
         }
     }
@@ -205,10 +213,22 @@ Image decode_jpeg(const PhotoFile& photo, int scale_denominator, bool keep_alpha
     const int channels = keep_alpha ? 4 : 3;
     Image image(start.width, start.height, channels);
     std::vector<std::uint8_t> cmyk_rows;
-    if (start.cmyk) cmyk_rows.resize(static_cast<std::size_t>(start.width) * 4 * ROWS_PER_READ);
+    std::unique_ptr<CmykToSrgb> cmyk_conversion;
+    if (start.cmyk) {
+        cmyk_rows.resize(static_cast<std::size_t>(start.width) * 4 * ROWS_PER_READ);
+        if (!photo.icc_profile.empty()) {
+            cmyk_conversion = CmykToSrgb::create(photo.icc_profile, start.adobe_inverted, channels);
+        }
+    }
     if (!read_pixels(*session, image.data(), image.stride(), channels,
-                     start.cmyk ? cmyk_rows.data() : nullptr, start.adobe_inverted)) {
+                     start.cmyk ? cmyk_rows.data() : nullptr, start.adobe_inverted,
+                     cmyk_conversion.get())) {
         throw fail();
+    }
+    if (photo.color_model == ColorModel::grey && !photo.icc_profile.empty()) {
+        if (const auto table = grey_to_srgb_table(photo.icc_profile)) {
+            apply_grey_table(*table, image.data(), image.size_bytes() / channels, channels);
+        }
     }
     return image;
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <span>
+#include <string_view>
 
 #include "imaging/image.h"
 
@@ -23,6 +24,16 @@ inline constexpr std::size_t MAX_EXIF_SEGMENT = 65'533;
 // What write_jpeg does when the destination name is taken.
 enum class ExistingFile { replace, keep };
 
+// The metadata a written JPEG carries, as views into the caller's data.
+struct JpegMetadata {
+    std::span<const std::uint8_t> exif;         // TIFF block: APP1 "Exif\0\0", always written
+    std::span<const std::uint8_t> icc_profile;  // APP2 "ICC_PROFILE" chunks; none when empty
+    std::string_view xmp;                       // APP1 XMP packet; none when empty
+    std::string_view xmp_extended;              // APP1 XMP extension chunks; none when empty
+    std::string_view xmp_extended_guid;         // 32 hex digits, as `xmp` names it
+    std::span<const std::uint8_t> iptc;         // APP13 resource 0x0404; none when empty
+};
+
 // Writes a width x height JPEG to `destination`: IJG quality 95, 4:4:4, baseline
 // with the standard Huffman tables, one APP1 EXIF segment holding `exif_tiff`
 // (a TIFF block; the "Exif\0\0" header is added), no JFIF, ICC, XMP or comment.
@@ -39,6 +50,15 @@ enum class ExistingFile { replace, keep };
 // thrown by `rows` propagates as it is. Thread-safe for distinct destinations.
 void write_jpeg(const std::filesystem::path& destination, int width, int height, int channels,
                 const RowSource& rows, std::span<const std::uint8_t> exif_tiff,
+                ExistingFile existing = ExistingFile::replace);
+
+// write_jpeg with all of `metadata`: after the EXIF segment, the profile split
+// over as many APP2 chunks as it needs (at most 255), the XMP packet, its
+// extension chunks and the IPTC record. Each block that the JPEG format cannot
+// hold fails before any file is created, with "the {EXIF data | colour profile
+// | XMP packet | IPTC data} is too long (...)".
+void write_jpeg(const std::filesystem::path& destination, int width, int height, int channels,
+                const RowSource& rows, const JpegMetadata& metadata,
                 ExistingFile existing = ExistingFile::replace);
 
 // write_jpeg of a whole image.
