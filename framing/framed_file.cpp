@@ -29,7 +29,8 @@ FramedPhoto make_framed_image(const std::filesystem::path& source,
     // The name was free when the batch chose it; whatever took it since
     // (another program, a second batch) is not ours to replace.
     write_jpeg(destination, frame.width(), frame.height(), 4,
-               [&frame](int y) { return frame.row(y); }, result.exif, ExistingFile::keep);
+               [&frame](int y) { return frame.row(y); }, result.metadata.jpeg(),
+               ExistingFile::keep);
     return FramedPhoto{frame.width(), frame.height(), result.photo_rect, result.palette_colors,
                        result.exif_caption};
 }

@@ -10,8 +10,10 @@
 #include <limits>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "imaging/photo_file.h"
+#include "metadata/exif_patch.h"
 #include "metadata/exiv2_setup.h"
 
 namespace ovanta {
@@ -78,12 +80,26 @@ Exiv2::Blob untrimmed(const Exiv2::ExifData& exif, Exiv2::ByteOrder order,
     return Exiv2::Blob(bytes, bytes + whole.size());
 }
 
+void set_framed_size(Exiv2::ExifData& exif, int framed_width, int framed_height) {
+    if (framed_width <= 0 || framed_height <= 0) return;
+    const std::pair<const char*, int> sides[] = {{"Exif.Photo.PixelXDimension", framed_width},
+                                                 {"Exif.Photo.PixelYDimension", framed_height}};
+    for (const auto& [key, value] : sides) {
+        const auto found = exif.findKey(Exiv2::ExifKey(key));
+        if (found != exif.end()) *found = static_cast<std::uint32_t>(value);
+    }
+}
+
 }  // namespace
 
-std::vector<std::uint8_t> exif_for_output(const std::vector<std::uint8_t>& photo_exif) {
+std::vector<std::uint8_t> exif_for_output(std::span<const std::uint8_t> photo_exif,
+                                          int framed_width, int framed_height) {
     detail::prepare_exiv2();
     if (photo_exif.empty() || photo_exif.size() > std::numeric_limits<std::uint32_t>::max()) {
         return only_upright_orientation();
+    }
+    if (auto patched = patch_exif_in_place(photo_exif, framed_width, framed_height)) {
+        return std::move(*patched);
     }
     try {
         Exiv2::ExifData exif;
@@ -92,9 +108,10 @@ std::vector<std::uint8_t> exif_for_output(const std::vector<std::uint8_t>& photo
         if (order == Exiv2::invalidByteOrder) order = Exiv2::littleEndian;
         drop_stale_fields(exif);
         set_upright(exif);
+        set_framed_size(exif, framed_width, framed_height);
         // Exiv2 rewrites the block in place when the layout allows it, which
         // keeps maker notes byte for byte; otherwise it builds a new one.
-        std::vector<std::uint8_t> in_place = photo_exif;
+        std::vector<std::uint8_t> in_place(photo_exif.begin(), photo_exif.end());
         Exiv2::Blob rebuilt;
         const Exiv2::WriteMethod method =
             Exiv2::ExifParser::encode(rebuilt, in_place.data(), size, order, exif);
