@@ -543,7 +543,10 @@ std::vector<std::uint8_t> make_icc_profile(TestProfile kind) {
             cmsPipeline* table = cmsPipelineAlloc(nullptr, 4, 3);
             cmsStage* grid = cmsStageAllocCLut16bit(nullptr, 7, 4, 3, nullptr);
             cmsStageSampleCLut16bit(grid, ink_to_lab, srgb_to_lab, 0);
-            cmsPipelineInsertStage(table, cmsAT_BEGIN, grid);
+            // Identity curves around the grid: the form a v4 AToB table takes.
+            cmsPipelineInsertStage(table, cmsAT_BEGIN, cmsStageAllocToneCurves(nullptr, 4, nullptr));
+            cmsPipelineInsertStage(table, cmsAT_END, grid);
+            cmsPipelineInsertStage(table, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr));
             cmsWriteTag(profile, cmsSigAToB0Tag, table);
             cmsWriteTag(profile, cmsSigAToB1Tag, table);
             cmsPipelineFree(table);
