@@ -46,12 +46,14 @@ PreviewPayload render_preview(const PreviewRequest& request) {
         payload.result = std::move(shown);
         payload.colors = std::move(rendered.palette_colors);
         payload.caption = std::move(rendered.exif_caption);
+        payload.color_profile = std::move(rendered.metadata.icc_profile);
     } catch (const std::exception& failure) {
         payload.result.reset();
         payload.photo_rect.reset();
         payload.colors.reset();
         payload.caption.reset();
         payload.display_image.reset();
+        payload.color_profile.clear();
         payload.error = failure.what();
     } catch (...) {
         payload.result.reset();
@@ -59,6 +61,7 @@ PreviewPayload render_preview(const PreviewRequest& request) {
         payload.colors.reset();
         payload.caption.reset();
         payload.display_image.reset();
+        payload.color_profile.clear();
         payload.error = "unknown failure while rendering the preview";
     }
     return payload;
