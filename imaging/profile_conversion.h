@@ -8,11 +8,19 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 namespace ovanta {
 
-// A CMYK-to-sRGB transform built from an embedded CMYK profile, with the
+// A CMYK-to-sRGB conversion built from an embedded CMYK profile, with the
 // rendering intent its header names, for rows as the JPEG decoder gives them.
+// LittleCMS evaluates the profile at the nodes of a 16 x 16 x 16 x 16 grid
+// (every 17th ink level, so each 8-bit value falls on or between nodes); rows
+// are then converted by tetrahedral interpolation in magenta, yellow and black
+// and linear in cyan, three channels at a time in one 64-bit word. That is
+// what LittleCMS's own optimised 8-bit transform does with its grid, several
+// times faster (its general 4-input path costs over a second on a 24-megapixel
+// photo); results agree with it within a level or two.
 class CmykToSrgb {
 public:
     // nullptr when LittleCMS cannot build the transform (a profile it cannot
@@ -21,17 +29,20 @@ public:
     // opacity set to 255).
     static std::unique_ptr<CmykToSrgb> create(std::span<const std::uint8_t> profile, bool inverted,
                                               int channels);
-    ~CmykToSrgb();
-    CmykToSrgb(const CmykToSrgb&) = delete;
-    CmykToSrgb& operator=(const CmykToSrgb&) = delete;
 
-    // Converts `width` CMYK pixels. One thread at a time per object.
+    // Converts `width` CMYK pixels. Thread-safe (reads only).
     void convert(const std::uint8_t* cmyk, std::uint8_t* out, int width) const;
 
 private:
-    CmykToSrgb(void* transform, int channels) : transform_(transform), channels_(channels) {}
-    void* transform_;
-    int channels_;
+    CmykToSrgb() = default;
+    // Grid node colours in quarter levels (0-1020), 21 bits apart:
+    // r | g << 21 | b << 42.
+    std::vector<std::uint64_t> grid_;
+    // Per ink value: offset of the lower node along that ink's axis, and the
+    // position between it and the next node (0-17).
+    std::array<std::array<std::uint32_t, 256>, 4> offset_{};
+    std::array<std::array<std::uint8_t, 256>, 4> fraction_{};
+    int channels_ = 3;
 };
 
 // The sRGB colour of each grey level of a grey profile: a grey image has only

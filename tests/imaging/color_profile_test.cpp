@@ -1,6 +1,6 @@
 // Embedded colour profiles: which ones are used, the APP2 chunking both ways,
-// and CMYK and grey photos turned into sRGB through their own profile exactly
-// as LittleCMS's own transform does it.
+// and CMYK and grey photos turned into sRGB through their own profile as
+// LittleCMS's own transform does it (the grey ones exactly).
 
 #include "imaging/icc_profile.h"
 
@@ -8,7 +8,9 @@
 
 #include <lcms2.h>
 
+#include <algorithm>
 #include <csetjmp>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -119,7 +121,9 @@ TEST(IccChunks, SplitAndJoinRoundTripAndBrokenSetsGiveNothing) {
 
 // ---------------------------------------------------------------------------
 // CMYK through the profile, against LittleCMS's own transform of the CMYK
-// values libjpeg decodes from the same file.
+// values libjpeg decodes from the same file: Ovanta interpolates a grid that
+// LittleCMS evaluated, as LittleCMS's own optimised transform interpolates one
+// of its own, so the two agree closely but not to the last level.
 
 struct RawJpeg {
     int width = 0, height = 0;
@@ -220,14 +224,30 @@ TEST(DecodePhoto, CmykThroughItsProfileMatchesLittleCmsItself) {
         ASSERT_TRUE(read_raw(&file, &raw, job.get())) << c.name;
         const Bytes expected = lcms_srgb(profile, raw.samples, c.plain ? TYPE_CMYK_8 : TYPE_CMYK_8_REV,
                                          INTENT_RELATIVE_COLORIMETRIC);
-
         const PhotoFile photo = open_photo(path);
         EXPECT_EQ(photo.color_model, ColorModel::cmyk) << c.name;
         EXPECT_EQ(photo.icc_profile, profile) << c.name;
         EXPECT_TRUE(decoded_color_profile(photo).empty()) << c.name << ": converted, so sRGB";
         const Image image = decode_photo(photo);
         ASSERT_EQ(image.size_bytes(), expected.size()) << c.name;
-        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), image.data())) << c.name;
+        int worst = 0;
+        double total = 0;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            const int difference = std::abs(int{image.data()[i]} - int{expected[i]});
+            worst = std::max(worst, difference);
+            total += difference;
+        }
+        // This test profile's own table has only 7 points per ink, so its
+        // colours bend sharply between them: the hardest case for any grid.
+        EXPECT_LE(worst, 8) << c.name;
+        EXPECT_LT(total / expected.size(), 1.0) << c.name;
+        // Against the naive ink arithmetic used without a profile, the
+        // profile's colours differ (the test profile's blacks are not 0).
+        testing::JpegFixture without = fixture;
+        without.icc_profile.clear();
+        testing::write_test_jpeg(dir / "without.jpg", testing::asymmetric_image(width, height), without);
+        const Image naive = decode_photo(open_photo(dir / "without.jpg"));
+        EXPECT_FALSE(std::equal(naive.data(), naive.data() + naive.size_bytes(), image.data())) << c.name;
 
         // The RGBA decode converts alike and is opaque.
         DecodeOptions rgba;
@@ -235,9 +255,9 @@ TEST(DecodePhoto, CmykThroughItsProfileMatchesLittleCmsItself) {
         const Image with_alpha = decode_photo(photo, rgba);
         bool same = true;
         for (std::size_t i = 0; i < expected.size() / 3; ++i) {
-            same = same && with_alpha.data()[i * 4] == expected[i * 3] &&
-                   with_alpha.data()[i * 4 + 1] == expected[i * 3 + 1] &&
-                   with_alpha.data()[i * 4 + 2] == expected[i * 3 + 2] && with_alpha.data()[i * 4 + 3] == 255;
+            same = same && with_alpha.data()[i * 4] == image.data()[i * 3] &&
+                   with_alpha.data()[i * 4 + 1] == image.data()[i * 3 + 1] &&
+                   with_alpha.data()[i * 4 + 2] == image.data()[i * 3 + 2] && with_alpha.data()[i * 4 + 3] == 255;
         }
         EXPECT_TRUE(same) << c.name;
     }
