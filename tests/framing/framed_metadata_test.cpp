@@ -8,14 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"  // Exiv2 0.27 uses std::auto_ptr
-#endif
-#include <exiv2/exiv2.hpp>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -27,6 +19,7 @@
 #include "imaging/error.h"
 #include "imaging/photo_file.h"
 #include "imaging/photoshop_iptc.h"
+#include "tests/support/exiv2.h"
 #include "tests/support/fixtures.h"
 
 namespace ovanta {
@@ -60,17 +53,6 @@ int count_of(const std::vector<int>& markers, int marker) {
     return static_cast<int>(std::count(markers.begin(), markers.end(), marker));
 }
 
-// IPTC-IIM By-line (2:80) and Copyright Notice (2:116).
-Bytes iptc_record() {
-    Bytes record = {0x1C, 0x02, 0x00, 0x00, 0x02, 0x00, 0x04};
-    for (const auto& [dataset, text] : {std::pair{0x50, std::string("Ann Example")},
-                                        std::pair{0x74, std::string("(c) 2024 Ann Example")}}) {
-        record.insert(record.end(), {0x1C, 0x02, static_cast<std::uint8_t>(dataset), 0,
-                                     static_cast<std::uint8_t>(text.size())});
-        record.insert(record.end(), text.begin(), text.end());
-    }
-    return record;
-}
 
 const std::string XMP_NAMESPACES =
     "xmlns:tiff=\"http://ns.adobe.com/tiff/1.0/\" xmlns:exif=\"http://ns.adobe.com/exif/1.0/\" "
@@ -175,7 +157,7 @@ TEST_F(FramedMetadataTest, ProfileXmpAndIptcOfAJpegAreCarried) {
                              "</rdf:Description>");
     fixture.icc_profile = profile;
     fixture.icc_chunk_size = profile.size() / 2 + 1;  // two APP2 chunks
-    fixture.segments = {{0xED, photoshop_app13_for_iptc(iptc_record())}};
+    fixture.segments = {{0xED, photoshop_app13_for_iptc(testing::iptc_byline_and_copyright())}};
     const fs::path photo = dir_ / "tagged.jpg";
     testing::write_test_jpeg(photo, testing::asymmetric_image(48, 32), fixture);
     const fs::path destination = dir_ / "tagged_framed.jpg";
@@ -183,7 +165,7 @@ TEST_F(FramedMetadataTest, ProfileXmpAndIptcOfAJpegAreCarried) {
 
     const PhotoFile written = open_photo(destination);
     EXPECT_EQ(written.icc_profile, profile);
-    EXPECT_EQ(written.iptc, iptc_record());
+    EXPECT_EQ(written.iptc, testing::iptc_byline_and_copyright());
     const Exiv2Values values = read_with_exiv2(destination);
     EXPECT_EQ(values.icc, profile);
     EXPECT_EQ(values.exif.at("Exif.Image.Orientation"), "1");

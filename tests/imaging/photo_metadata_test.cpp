@@ -53,17 +53,6 @@ Bytes extension_chunk(const std::string& guid, const std::string& extended, std:
     return payload;
 }
 
-// IPTC-IIM: record 2 datasets By-line (80) and Copyright Notice (116).
-Bytes iptc_record() {
-    Bytes record = {0x1C, 0x02, 0x00, 0x00, 0x02, 0x00, 0x04};
-    for (const auto& [dataset, text] : {std::pair{0x50, std::string("Ann Example")},
-                                        std::pair{0x74, std::string("(c) 2024 Ann Example")}}) {
-        record.insert(record.end(), {0x1C, 0x02, static_cast<std::uint8_t>(dataset), 0,
-                                     static_cast<std::uint8_t>(text.size())});
-        record.insert(record.end(), text.begin(), text.end());
-    }
-    return record;
-}
 
 // Photoshop resources as Photoshop writes them: resolution info, a named
 // resource, then the IPTC record (odd length, padded; left out when empty),
@@ -172,7 +161,7 @@ TEST_F(PhotoMetadataTest, ExtendedXmpIsTheOneTheMainPacketNames) {
 }
 
 TEST_F(PhotoMetadataTest, IptcRecordIsFoundAmongPhotoshopResources) {
-    const Bytes record = iptc_record();
+    const Bytes record = testing::iptc_byline_and_copyright();
     const Bytes resources = photoshop_resources(record);
     // Photoshop splits resources that outgrow a segment over several APP13s.
     const std::size_t split = PHOTOSHOP_APP13_ID_SIZE + 30;

@@ -463,6 +463,19 @@ void write_test_png(const std::filesystem::path& path, const Image& image,
     write_bytes(path, bytes);
 }
 
+// ---------------------------------------------------------------- IPTC
+
+std::vector<std::uint8_t> iptc_byline_and_copyright() {
+    std::vector<std::uint8_t> record = {0x1C, 0x02, 0x00, 0x00, 0x02, 0x00, 0x04};  // record version 4
+    for (const auto& [dataset, text] : {std::pair{0x50, std::string("Ann Example")},
+                                        std::pair{0x74, std::string("(c) 2024 Ann Example")}}) {
+        record.insert(record.end(), {0x1C, 0x02, static_cast<std::uint8_t>(dataset), 0,
+                                     static_cast<std::uint8_t>(text.size())});
+        record.insert(record.end(), text.begin(), text.end());
+    }
+    return record;
+}
+
 // ---------------------------------------------------------------- ICC
 
 namespace {

@@ -95,6 +95,10 @@ void write_test_png(const std::filesystem::path& path, const Image& image,
 enum class TestProfile { srgb, adobe_rgb, gamma18_rgb, grey_gamma22, cmyk };
 std::vector<std::uint8_t> make_icc_profile(TestProfile kind);
 
+// An IPTC-IIM record with By-line (2:80) "Ann Example" and Copyright Notice
+// (2:116) "(c) 2024 Ann Example".
+std::vector<std::uint8_t> iptc_byline_and_copyright();
+
 // One PNG chunk: length, type, data and CRC, for hand-built files.
 std::vector<std::uint8_t> png_chunk(std::string_view type, const std::vector<std::uint8_t>& data);
 
