@@ -2,8 +2,14 @@
 
 #include <lcms2.h>
 
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <optional>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 #include "imaging/icc_profile.h"
 
@@ -54,33 +60,21 @@ std::uint64_t pack10(const cmsUInt16Number rgb[3]) {
     return packed;
 }
 
-// Tetrahedral interpolation in one cyan plane of the grid over magenta,
-// yellow and black (axes a, b, c with strides sa, sb, 1): the cube's diagonal
-// is split into six tetrahedra by the order of the three fractions. Each lane
-// then holds at most 1020 * 17.
-inline std::uint64_t tetrahedral(const std::uint64_t* g, std::uint32_t sa, std::uint32_t sb,
-                                 std::uint32_t fa, std::uint32_t fb, std::uint32_t fc) {
-    const std::uint64_t c000 = g[0];
-    const std::uint64_t c111 = g[sa + sb + 1];
-    if (fa >= fb) {
-        if (fb >= fc) {  // a >= b >= c
-            return c000 * (STEP - fa) + g[sa] * (fa - fb) + g[sa + sb] * (fb - fc) + c111 * fc;
-        }
-        if (fa >= fc) {  // a >= c > b
-            return c000 * (STEP - fa) + g[sa] * (fa - fc) + g[sa + 1] * (fc - fb) + c111 * fb;
-        }
-        // c > a >= b
-        return c000 * (STEP - fc) + g[1] * (fc - fa) + g[sa + 1] * (fa - fb) + c111 * fb;
-    }
-    if (fa >= fc) {  // b > a >= c
-        return c000 * (STEP - fb) + g[sb] * (fb - fa) + g[sa + sb] * (fa - fc) + c111 * fc;
-    }
-    if (fb >= fc) {  // b >= c > a
-        return c000 * (STEP - fb) + g[sb] * (fb - fc) + g[sb + 1] * (fc - fa) + c111 * fa;
-    }
-    // c > b > a
-    return c000 * (STEP - fc) + g[1] * (fc - fb) + g[sb + 1] * (fb - fa) + c111 * fa;
-}
+// The tetrahedron of a grid cell that holds a point, by the order of its
+// three fractions (magenta, yellow, black): indices of the largest, middle and
+// smallest, for each outcome of the three comparisons fm >= fy, fy >= fk,
+// fm >= fk (bits 0, 1, 2). Looked up rather than branched on: in a photo's
+// grain the order changes from pixel to pixel and branches would mispredict.
+constexpr std::uint8_t ORDER[8][3] = {
+    {2, 1, 0},  // k > y > m
+    {2, 0, 1},  // k > m >= y
+    {1, 2, 0},  // y >= k > m
+    {0, 1, 2},  // cannot happen
+    {0, 1, 2},  // cannot happen
+    {0, 2, 1},  // m >= k > y
+    {1, 0, 2},  // y > m >= k
+    {0, 1, 2},  // m >= y >= k
+};
 
 }  // namespace
 
@@ -130,7 +124,8 @@ std::unique_ptr<CmykToSrgb> CmykToSrgb::create(std::span<const std::uint8_t> pro
 }
 
 void CmykToSrgb::convert(const std::uint8_t* cmyk, std::uint8_t* out, int width) const {
-    constexpr std::uint32_t SC = NODES * NODES * NODES, SM = NODES * NODES, SY = NODES;
+    constexpr std::uint32_t SC = NODES * NODES * NODES;
+    constexpr std::uint32_t STRIDES[3] = {NODES * NODES, NODES, 1};  // magenta, yellow, black
     const std::uint64_t* grid = grid_.data();
     std::uint32_t last_ink = 0;
     std::uint8_t last[3] = {0, 0, 0};
@@ -141,10 +136,24 @@ void CmykToSrgb::convert(const std::uint8_t* cmyk, std::uint8_t* out, int width)
         if (!have_last || ink != last_ink) {  // flat areas repeat one colour
             const std::uint64_t* g = grid + offset_[0][cmyk[0]] + offset_[1][cmyk[1]] +
                                      offset_[2][cmyk[2]] + offset_[3][cmyk[3]];
-            const std::uint32_t fc = fraction_[0][cmyk[0]], fm = fraction_[1][cmyk[1]];
-            const std::uint32_t fy = fraction_[2][cmyk[2]], fk = fraction_[3][cmyk[3]];
-            const std::uint64_t lower = tetrahedral(g, SM, SY, fm, fy, fk);
-            const std::uint64_t upper = fc == 0 ? 0 : tetrahedral(g + SC, SM, SY, fm, fy, fk);
+            const std::uint32_t fc = fraction_[0][cmyk[0]];
+            const std::uint32_t f[3] = {fraction_[1][cmyk[1]], fraction_[2][cmyk[2]],
+                                        fraction_[3][cmyk[3]]};
+            const std::uint8_t* order =
+                ORDER[(f[0] >= f[1]) | ((f[1] >= f[2]) << 1) | ((f[0] >= f[2]) << 2)];
+            // Tetrahedral interpolation over magenta, yellow and black: from
+            // the cell's first corner along its largest, middle and smallest
+            // fraction to the opposite corner (each lane <= 1020 * 17).
+            const std::uint32_t first = STRIDES[order[0]];
+            const std::uint32_t second = first + STRIDES[order[1]];
+            const std::uint32_t last_corner = STRIDES[0] + STRIDES[1] + STRIDES[2];
+            const std::uint64_t w0 = STEP - f[order[0]], w1 = f[order[0]] - f[order[1]];
+            const std::uint64_t w2 = f[order[1]] - f[order[2]], w3 = f[order[2]];
+            const std::uint64_t lower = g[0] * w0 + g[first] * w1 + g[second] * w2 + g[last_corner] * w3;
+            // ... in both cyan planes of the cell, then linearly in cyan.
+            const std::uint64_t* h = g + SC;
+            const std::uint64_t upper =
+                fc == 0 ? 0 : h[0] * w0 + h[first] * w1 + h[second] * w2 + h[last_corner] * w3;
             const std::uint64_t mixed = lower * (STEP - fc) + upper * fc;  // lanes <= 1020 * 289
             for (int c = 0; c < 3; ++c) {
                 const std::uint64_t lane = (mixed >> (LANE * c)) & LANE_MASK;
@@ -157,6 +166,107 @@ void CmykToSrgb::convert(const std::uint8_t* cmyk, std::uint8_t* out, int width)
         out[1] = last[1];
         out[2] = last[2];
         if (channels_ == 4) out[3] = 255;
+    }
+}
+
+// Bands cycle through a small ring: the decoder fills one while the helper
+// converts those before it.
+struct CmykBandPipeline::Shared {
+    static constexpr int BANDS = 8;
+    std::vector<std::uint8_t> buffers;
+    std::mutex lock;
+    std::condition_variable changed;
+    struct Band {
+        int first = 0;
+        int rows = 0;
+    };
+    std::deque<std::pair<int, Band>> waiting;  // (buffer, band) handed over, in order
+    std::vector<int> free;                     // buffers the decoder may fill
+    int filling = -1;                          // the buffer next_band gave out
+    bool converting = false;
+    bool stop = false;
+    std::thread helper;
+    bool threaded = false;
+};
+
+CmykBandPipeline::CmykBandPipeline(const CmykToSrgb& conversion, int width, int rows_per_band,
+                                   std::uint8_t* pixels, std::size_t stride)
+    : conversion_(conversion),
+      width_(width),
+      band_bytes_(static_cast<std::size_t>(width) * 4 * static_cast<std::size_t>(rows_per_band)),
+      pixels_(pixels),
+      stride_(stride),
+      shared_(std::make_unique<Shared>()) {
+    shared_->buffers.resize(band_bytes_ * Shared::BANDS);
+    for (int i = Shared::BANDS - 1; i >= 0; --i) shared_->free.push_back(i);
+    try {
+        shared_->helper = std::thread([this] { run(); });
+        shared_->threaded = true;
+    } catch (const std::system_error&) {
+        // No thread to be had (process limits): convert as the bands come.
+    }
+}
+
+CmykBandPipeline::~CmykBandPipeline() {
+    if (!shared_->threaded) return;
+    {
+        const std::lock_guard<std::mutex> guard(shared_->lock);
+        shared_->stop = true;
+    }
+    shared_->changed.notify_all();
+    shared_->helper.join();
+}
+
+std::uint8_t* CmykBandPipeline::next_band() {
+    std::unique_lock<std::mutex> guard(shared_->lock);
+    shared_->changed.wait(guard, [this] { return !shared_->free.empty(); });
+    shared_->filling = shared_->free.back();
+    shared_->free.pop_back();
+    return shared_->buffers.data() + band_bytes_ * static_cast<std::size_t>(shared_->filling);
+}
+
+void CmykBandPipeline::submit(int first, int rows) {
+    const int buffer = shared_->filling;
+    if (!shared_->threaded) {
+        const std::uint8_t* band = shared_->buffers.data() + band_bytes_ * static_cast<std::size_t>(buffer);
+        for (int i = 0; i < rows; ++i) {
+            conversion_.convert(band + static_cast<std::size_t>(width_) * 4 * i,
+                                pixels_ + stride_ * static_cast<std::size_t>(first + i), width_);
+        }
+        const std::lock_guard<std::mutex> guard(shared_->lock);
+        shared_->free.push_back(buffer);
+        return;
+    }
+    {
+        const std::lock_guard<std::mutex> guard(shared_->lock);
+        shared_->waiting.push_back({buffer, {first, rows}});
+    }
+    shared_->changed.notify_all();
+}
+
+void CmykBandPipeline::finish() {
+    std::unique_lock<std::mutex> guard(shared_->lock);
+    shared_->changed.wait(guard, [this] { return shared_->waiting.empty() && !shared_->converting; });
+}
+
+void CmykBandPipeline::run() {
+    std::unique_lock<std::mutex> guard(shared_->lock);
+    for (;;) {
+        shared_->changed.wait(guard, [this] { return shared_->stop || !shared_->waiting.empty(); });
+        if (shared_->stop) return;
+        const auto [buffer, band] = shared_->waiting.front();
+        shared_->waiting.pop_front();
+        shared_->converting = true;
+        guard.unlock();
+        const std::uint8_t* rows = shared_->buffers.data() + band_bytes_ * static_cast<std::size_t>(buffer);
+        for (int i = 0; i < band.rows; ++i) {
+            conversion_.convert(rows + static_cast<std::size_t>(width_) * 4 * i,
+                                pixels_ + stride_ * static_cast<std::size_t>(band.first + i), width_);
+        }
+        guard.lock();
+        shared_->converting = false;
+        shared_->free.push_back(buffer);
+        shared_->changed.notify_all();
     }
 }
 

@@ -45,6 +45,41 @@ private:
     int channels_ = 3;
 };
 
+// Converts bands of decoded CMYK rows into their image rows on a helper
+// thread, while the decoder goes on filling the next band: the conversion
+// then costs the decode little time beyond its own. Falls back to converting
+// on the calling thread when no thread can be started.
+class CmykBandPipeline {
+public:
+    // `pixels`/`stride`: the image the rows are converted into. Each band
+    // holds up to `rows_per_band` rows of `width` CMYK pixels.
+    CmykBandPipeline(const CmykToSrgb& conversion, int width, int rows_per_band,
+                     std::uint8_t* pixels, std::size_t stride);
+    // Stops the helper (after the band it is converting) and joins it.
+    ~CmykBandPipeline();
+    CmykBandPipeline(const CmykBandPipeline&) = delete;
+    CmykBandPipeline& operator=(const CmykBandPipeline&) = delete;
+
+    // A band buffer free for the decoder (waits while all are in use).
+    std::uint8_t* next_band();
+    // Hands over the band that next_band gave: `rows` rows, the first of them
+    // image row `first`.
+    void submit(int first, int rows);
+    // Returns once every band handed over is converted.
+    void finish();
+
+private:
+    struct Shared;
+    void run();
+
+    const CmykToSrgb& conversion_;
+    int width_;
+    std::size_t band_bytes_;
+    std::uint8_t* pixels_;
+    std::size_t stride_;
+    std::unique_ptr<Shared> shared_;
+};
+
 // The sRGB colour of each grey level of a grey profile: a grey image has only
 // 256 values, so one table converts it exactly as the transform would.
 using GreyToSrgbTable = std::array<std::array<std::uint8_t, 3>, 256>;
