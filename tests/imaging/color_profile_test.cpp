@@ -21,6 +21,7 @@
 #include <jpeglib.h>
 
 #include "imaging/decode.h"
+#include "imaging/error.h"
 #include "imaging/photo_file.h"
 #include "tests/support/fixtures.h"
 
@@ -260,6 +261,16 @@ TEST(DecodePhoto, CmykThroughItsProfileMatchesLittleCmsItself) {
                    with_alpha.data()[i * 4 + 2] == image.data()[i * 3 + 2] && with_alpha.data()[i * 4 + 3] == 255;
         }
         EXPECT_TRUE(same) << c.name;
+
+        // Cut short, the decode fails with the decoder's words while bands
+        // are being converted, and leaves nothing running.
+        std::size_t scan = 2;
+        while (scan + 4 < file.size() && !(file[scan] == 0xFF && file[scan + 1] == 0xDA)) {
+            scan += 2 + ((std::size_t{file[scan + 2]} << 8) | file[scan + 3]);
+        }
+        const Bytes cut(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(scan + (file.size() - scan) / 2));
+        const PhotoFile truncated = open_photo_bytes(cut, "cut.jpg");
+        EXPECT_THROW(decode_photo(truncated), Error) << c.name;
     }
 }
 
