@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -233,6 +235,49 @@ TEST_F(PhotoMetadataTest, EveryPngColourTypeOpensWithItsMetadataChunks) {
                 EXPECT_EQ(image.width(), 9) << name << ": turned by its Orientation 6";
             }
         }
+    }
+}
+
+// An iCCP chunk libpng refuses (data that does not inflate, a profile that
+// is not one, a CMYK profile in an RGB image) costs the profile, not the photo.
+TEST_F(PhotoMetadataTest, PngWithAnUnusableProfileStillOpensWithoutIt) {
+    const auto deflated = [](const Bytes& data) {
+        uLongf size = compressBound(static_cast<uLong>(data.size()));
+        Bytes out(size);
+        compress(out.data(), &size, data.data(), static_cast<uLong>(data.size()));
+        out.resize(size);
+        return out;
+    };
+    const auto iccp = [](const Bytes& compressed) {
+        Bytes data = id_bytes("profile", 8);  // name and its NUL
+        data.push_back(0);                     // compression method 0
+        for (const std::uint8_t byte : compressed) data.push_back(byte);
+        return testing::png_chunk("iCCP", data);
+    };
+    struct Case {
+        const char* name;
+        Bytes chunk;
+    };
+    const Case cases[] = {
+        {"data that does not inflate", iccp(Bytes(60, 0x5A))},
+        {"not a profile", iccp(deflated(Bytes(300, 7)))},
+        {"a CMYK profile in an RGB image", iccp(deflated(testing::make_icc_profile(testing::TestProfile::cmyk)))},
+    };
+    const fs::path plain = dir_ / "plain.png";
+    testing::PngFixture fixture;
+    fixture.xmp = "<x:xmpmeta/>";  // metadata, so that the chunks are read before the pixels
+    testing::write_test_png(plain, testing::asymmetric_image(12, 9), fixture);
+    const Bytes good = testing::read_bytes(plain);
+    const std::size_t after_ihdr = 8 + 25;
+    for (const Case& c : cases) {
+        Bytes file(good.begin(), good.begin() + after_ihdr);
+        file.insert(file.end(), c.chunk.begin(), c.chunk.end());
+        file.insert(file.end(), good.begin() + after_ihdr, good.end());
+        PhotoFile photo;
+        ASSERT_NO_THROW(photo = open_photo_bytes(file, "profile.png")) << c.name;
+        EXPECT_TRUE(decoded_color_profile(photo).empty()) << c.name;
+        EXPECT_EQ(photo.xmp, "<x:xmpmeta/>") << c.name;
+        EXPECT_NO_THROW(decode_photo(photo)) << c.name;
     }
 }
 
