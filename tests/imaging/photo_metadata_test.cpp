@@ -270,9 +270,8 @@ TEST_F(PhotoMetadataTest, PngWithAnUnusableProfileStillOpensWithoutIt) {
     const Bytes good = testing::read_bytes(plain);
     const std::size_t after_ihdr = 8 + 25;
     for (const Case& c : cases) {
-        Bytes file(good.begin(), good.begin() + after_ihdr);
-        file.insert(file.end(), c.chunk.begin(), c.chunk.end());
-        file.insert(file.end(), good.begin() + after_ihdr, good.end());
+        Bytes file = good;
+        file.insert(file.begin() + after_ihdr, c.chunk.begin(), c.chunk.end());
         PhotoFile photo;
         ASSERT_NO_THROW(photo = open_photo_bytes(file, "profile.png")) << c.name;
         EXPECT_TRUE(decoded_color_profile(photo).empty()) << c.name;
