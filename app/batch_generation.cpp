@@ -57,17 +57,17 @@ void OvantaApp::_run_batch(const BatchSnapshot& batch, std::shared_ptr<EventQueu
     callbacks.on_progress = [&](int current, int total) {
         events->post({"progress", ProgressPayload{current, total}});
     };
-    callbacks.on_done = [&](const std::vector<std::string>& failed) {
+    callbacks.on_done = [&](const std::vector<PhotoFailure>& failed) {
         events->post({"done", DonePayload{failed, photo_count, folder}});
     };
     try {
         run_batch(batch, MAX_BATCH_WORKERS, callbacks);
-    } catch (const std::exception& error) {
+    } catch (...) {
         // Only fixing the destinations can fail before any photo is framed;
         // then every photo failed, and the window must still hear "done".
-        std::vector<std::string> failed;
-        for (const std::filesystem::path& photo : batch.files)
-            failed.push_back(path_utf8(photo.filename()) + ": " + error.what());
+        const Error error = current_error();
+        std::vector<PhotoFailure> failed;
+        for (const std::filesystem::path& photo : batch.files) failed.push_back({photo, error});
         events->post({"done", DonePayload{failed, photo_count, folder}});
     }
 }
@@ -83,7 +83,10 @@ void OvantaApp::_on_batch_done(const DonePayload& done) {
     const int success = done.photo_count - failures;
     status_var.set(done_status(success, failures));
     if (failures > 0) {
-        dialogs_.warning(this, APP_TITLE, failures_box_text(done.failed));
+        std::vector<std::string> lines;
+        for (const PhotoFailure& failure : done.failed)
+            lines.push_back(failure_line(failure.source, failure.error));
+        dialogs_.warning(this, APP_TITLE, failures_box_text(lines));
     } else {
         dialogs_.information(this, APP_TITLE, success_box_text(success, done.output_folder));
     }

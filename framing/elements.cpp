@@ -13,8 +13,10 @@
 #include "imaging/composite.h"
 #include "imaging/decode.h"
 #include "imaging/draw.h"
+#include "imaging/error.h"
 #include "imaging/resample.h"
 #include "imaging/rounding.h"
+#include "imaging/strings.h"
 
 namespace ovanta {
 namespace {
@@ -29,7 +31,7 @@ Rgba opaque(Rgb c) { return Rgba{c.r, c.g, c.b, 255}; }
 class LogoCache {
 public:
     Image copy_of(const std::filesystem::path& path) {
-        const std::string key = path.string();
+        const std::string key = path_text(path);
         {
             std::lock_guard lock(mutex_);
             for (auto it = entries_.begin(); it != entries_.end(); ++it) {
@@ -76,7 +78,14 @@ int centered_text_y(std::string_view text, const Font& font, int area_top, int a
 }
 
 Image load_brand_logo_cached(const std::filesystem::path& path) {
-    return logo_cache().copy_of(path);
+    try {
+        return logo_cache().copy_of(path);
+    } catch (const Error& error) {
+        // Said as the logo's problem, so the photo's line does not read as if
+        // the photo itself were damaged.
+        if (error.kind() == ErrorKind::logo_unusable) throw;
+        throw Error(ErrorKind::logo_unusable, path, error_text(error, path));
+    }
 }
 
 std::optional<Image> load_brand_logo(std::string_view filename) {

@@ -242,7 +242,7 @@ public:
 #endif
             if (file_ != nullptr) break;
             if (errno != EEXIST || attempt == 16) {
-                throw Error("cannot write " + path_text(destination) + ": " + system_message(errno));
+                throw Error(ErrorKind::cannot_write, destination, system_message(errno));
             }
         }
         std::setvbuf(file_, nullptr, _IONBF, 0);
@@ -284,7 +284,7 @@ public:
 
         if (existing == ExistingFile::keep) {
             const int failure = rename_without_replacing(path_, destination_);
-            if (failure == EEXIST) fail("a file of that name already exists and is left as it is");
+            if (failure == EEXIST) throw Error(ErrorKind::destination_exists, destination_);
             if (failure != 0) fail(system_message(failure));
         } else {
             std::error_code error;
@@ -295,7 +295,7 @@ public:
     }
 
     [[noreturn]] void fail(const std::string& problem) const {
-        throw Error("cannot write " + path_text(destination_) + ": " + problem);
+        throw Error(ErrorKind::cannot_write, destination_, problem);
     }
 
 private:
@@ -332,18 +332,17 @@ std::vector<JOCTET> with_id(const char* id, std::size_t id_size, const void* dat
     return payload;
 }
 
-Segments metadata_segments(const std::string& name, const JpegMetadata& metadata) {
+Segments metadata_segments(const std::filesystem::path& destination, const JpegMetadata& metadata) {
     const auto too_long = [&](const char* what, std::size_t size, std::size_t limit) {
-        return Error("cannot write " + name + ": the " + what + " is too long (" + thousands(size) +
-                     " bytes; a JPEG holds at most " + thousands(limit) + ")");
+        return Error(ErrorKind::metadata_too_long, destination,
+                     std::string("the ") + what + " is too long (" + thousands(size) +
+                         " bytes; a JPEG holds at most " + thousands(limit) + ")");
     };
     Segments segments;
     // One segment holds 65,535 bytes minus its two length bytes.
     const std::size_t exif_segment_size = sizeof EXIF_HEADER + metadata.exif.size();
     if (exif_segment_size > MAX_EXIF_SEGMENT) {
-        throw Error("cannot write " + name + ": the EXIF data is too long (" +
-                    std::to_string(exif_segment_size) +
-                    " bytes; one JPEG segment holds at most 65,533)");
+        throw Error(ErrorKind::exif_too_long, destination, std::to_string(exif_segment_size));
     }
     segments.add(JPEG_APP0 + 1, with_id(reinterpret_cast<const char*>(EXIF_HEADER), sizeof EXIF_HEADER,
                                         metadata.exif.data(), metadata.exif.size()));
@@ -409,16 +408,17 @@ void write_jpeg(const std::filesystem::path& destination, int width, int height,
 
 void write_jpeg(const std::filesystem::path& destination, int width, int height, int channels,
                 const RowSource& rows, const JpegMetadata& metadata, ExistingFile existing) {
-    const std::string name = path_text(destination);
     if (channels != 3 && channels != 4) {
-        throw Error("cannot write " + name + ": an image with " + std::to_string(channels) +
-                    " channels cannot be saved as JPEG");
+        throw Error(
+            ErrorKind::cannot_write, destination,
+            "an image with " + std::to_string(channels) + " channels cannot be saved as JPEG");
     }
     if (width < 1 || height < 1 || width > MAX_JPEG_SIDE || height > MAX_JPEG_SIDE) {
-        throw Error("cannot write " + name + ": a JPEG cannot be " + std::to_string(width) + " x " +
-                    std::to_string(height) + " pixels (each side must be 1 to 65,500)");
+        throw Error(ErrorKind::cannot_write, destination,
+                    "a JPEG cannot be " + std::to_string(width) + " x " + std::to_string(height) +
+                        " pixels (each side must be 1 to 65,500)");
     }
-    const Segments segments = metadata_segments(name, metadata);
+    const Segments segments = metadata_segments(destination, metadata);
     std::vector<const JOCTET*> segment_data;
     std::vector<unsigned int> segment_sizes;
     for (const std::vector<JOCTET>& payload : segments.payloads) {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "framing/render.h"
+#include "imaging/error.h"
 #include "imaging/resample.h"
 #include "preview/preview_geometry.h"
 
@@ -62,10 +63,8 @@ PreviewPayload render_preview(const PreviewRequest& request) {
         payload.colors = std::move(rendered.palette_colors);
         payload.caption = std::move(rendered.exif_caption);
         payload.color_profile = std::move(rendered.metadata.icc_profile);
-    } catch (const std::exception& failure) {
-        failed(payload, failure.what());
     } catch (...) {
-        failed(payload, "unknown failure while rendering the preview");
+        failed(payload, current_error().what());
     }
     return payload;
 }

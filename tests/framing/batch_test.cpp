@@ -34,10 +34,10 @@ TEST_F(BatchTest, OnePhotoOneProgressThenDone) {
     batch.files = {good(dir_ / "one" / "a.png")};
     batch.output_dir = dir_ / "out";
     std::vector<std::pair<int, int>> progress;
-    std::optional<std::vector<std::string>> done;
+    std::optional<std::vector<PhotoFailure>> done;
     BatchCallbacks callbacks;
     callbacks.on_progress = [&](int current, int total) { progress.emplace_back(current, total); };
-    callbacks.on_done = [&](const std::vector<std::string>& failed) { done = failed; };
+    callbacks.on_done = [&](const std::vector<PhotoFailure>& failed) { done = failed; };
     run_batch(batch, 2, callbacks);
     EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{1, 1}}));
     ASSERT_TRUE(done);
@@ -57,7 +57,7 @@ TEST_F(BatchTest, SameStemsAreNamedInListOrderAndFailuresGoOn) {
     EXPECT_EQ(destinations[1].filename(), "a_framed_2.jpg");
     EXPECT_EQ(destinations[3].filename(), "A_framed_3.jpg");
 
-    std::vector<std::string> failed;
+    std::vector<PhotoFailure> failed;
     std::vector<int> counts;
     std::vector<fs::path> finished;
     BatchCallbacks callbacks;
@@ -66,7 +66,7 @@ TEST_F(BatchTest, SameStemsAreNamedInListOrderAndFailuresGoOn) {
         counts.push_back(current);
         EXPECT_EQ(total, 5);
     };
-    callbacks.on_done = [&](const std::vector<std::string>& f) { failed = f; };
+    callbacks.on_done = [&](const std::vector<PhotoFailure>& f) { failed = f; };
     run_batch(batch, 2, callbacks);
 
     EXPECT_EQ(counts, (std::vector<int>{1, 2, 3, 4, 5}));
@@ -78,7 +78,8 @@ TEST_F(BatchTest, SameStemsAreNamedInListOrderAndFailuresGoOn) {
             failing_in_completion_order.push_back(source.filename().string());
     }
     for (std::size_t i = 0; i < failed.size(); ++i) {
-        EXPECT_EQ(failed[i].rfind(failing_in_completion_order[i] + ": ", 0), 0u) << failed[i];
+        const std::string line = failure_line(failed[i].source, failed[i].error);
+        EXPECT_EQ(line.rfind(failing_in_completion_order[i] + ": ", 0), 0u) << line;
     }
     for (int i : {0, 1, 3}) EXPECT_TRUE(fs::exists(destinations[i])) << destinations[i];
     for (int i : {2, 4}) EXPECT_FALSE(fs::exists(destinations[i])) << destinations[i];

@@ -80,7 +80,7 @@ TEST(XmpForOutput, ChangesOnlyTheFramedPropertiesInEachForm) {
 }
 
 TEST(XmpForOutput, PacketsThatAreNoXmlPassUnchanged) {
-    for (const std::string text : {std::string("tiff:Orientation=\"6\" <unclosed"),
+    for (const std::string& text : {std::string("tiff:Orientation=\"6\" <unclosed"),
                                    std::string("<a b=\"no end>"), std::string("plain text")}) {
         EXPECT_EQ(xmp_for_output(text, "", 10, 10).packet, text) << text;
     }
