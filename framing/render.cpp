@@ -336,7 +336,7 @@ PreparedFrame prepare_framed_image(const std::filesystem::path& source,
             decode.reduce_to_box = options.max_source_edge;
         }
         photo = decode_photo(file, decode);
-        file.bytes = {};
+        file.bytes = decltype(file.bytes)();  // released now, not when the frame is done
         metadata_source = std::move(file);
     }
 
