@@ -5,7 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "bench/bench_photo.h"
 #include "imaging/decode.h"
@@ -68,6 +70,38 @@ void BM_DecodeCmykThroughProfile(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(decode_photo(photo));
 }
 BENCHMARK(BM_DecodeCmykThroughProfile)->Unit(benchmark::kMillisecond);
+
+// The conversion alone, on the photo's own CMYK rows as the decoder gives
+// them (the helper thread's share of BM_DecodeCmykThroughProfile).
+void BM_ConvertCmykRows(benchmark::State& state) {
+    const auto profile = testing::make_icc_profile(testing::TestProfile::cmyk);
+    const auto conversion = CmykToSrgb::create(profile, true, 3);
+    // Plain ink arithmetic turned back: the stand-in photo's colours as ink.
+    const Image photo = bench::photo_like(6000, 4000, 3);
+    std::vector<std::uint8_t> ink(static_cast<std::size_t>(photo.width()) * 4 * 64);
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(photo.width()) * 3);
+    for (auto _ : state) {
+        for (int band = 0; band < photo.height(); band += 64) {
+            state.PauseTiming();
+            for (int y = 0; y < 64 && band + y < photo.height(); ++y) {
+                const std::uint8_t* p = photo.row(band + y);
+                std::uint8_t* q = ink.data() + static_cast<std::size_t>(y) * photo.width() * 4;
+                for (int x = 0; x < photo.width(); ++x, p += 3, q += 4) {
+                    const int k = std::max({p[0], p[1], p[2]});
+                    for (int c = 0; c < 3; ++c) q[c] = static_cast<std::uint8_t>(k == 0 ? 0 : p[c] * 255 / k);
+                    q[3] = static_cast<std::uint8_t>(k);
+                }
+            }
+            state.ResumeTiming();
+            for (int y = 0; y < 64 && band + y < photo.height(); ++y) {
+                conversion->convert(ink.data() + static_cast<std::size_t>(y) * photo.width() * 4, rgb.data(),
+                                    photo.width());
+            }
+        }
+        benchmark::DoNotOptimize(rgb.data());
+    }
+}
+BENCHMARK(BM_ConvertCmykRows)->Unit(benchmark::kMillisecond);
 
 void BM_BuildCmykConversion(benchmark::State& state) {
     const auto profile = testing::make_icc_profile(testing::TestProfile::cmyk);
