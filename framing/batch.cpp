@@ -65,6 +65,7 @@ void run_batch(const BatchSnapshot& batch, int max_workers, const BatchCallbacks
     workers.reserve(worker_count);
     for (int w = 0; w < worker_count; ++w) {
         workers.emplace_back([&] {
+            if (callbacks.on_worker_start) callbacks.on_worker_start();
             for (int job = next_job++; job < total; job = next_job++) {
                 PhotoOutcome outcome = process_photo(batch, batch.files[job], destinations[job]);
                 std::lock_guard lock(mutex);

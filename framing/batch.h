@@ -54,6 +54,9 @@ struct BatchCallbacks {
     // After each photo, before on_progress: what became of it. For callers
     // that report per photo (the command line).
     std::function<void(const PhotoOutcome&)> on_photo;
+    // First thing on each worker thread, before it takes a photo. The window
+    // lowers its workers' CPU priority here; the command line leaves it empty.
+    std::function<void()> on_worker_start;
 };
 
 // The destinations of a batch, fixed in list order with one reserved set:

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <mutex>
 #include <thread>
 
 #include "tests/support/fixtures.h"
@@ -103,6 +105,44 @@ TEST_F(BatchTest, RemembersPalettesPerPhotoAndRunningTwiceAddsNewFiles) {
     EXPECT_EQ(outcome->destination.filename(), "p_framed_2.jpg");
     EXPECT_TRUE(outcome->framed->palette_colors.empty());
     EXPECT_TRUE(fs::exists(dir_ / "out" / "p_framed.jpg"));
+}
+
+TEST_F(BatchTest, WorkerStartHookRunsOnceOnEachWorkerThread) {
+    struct Case {
+        const char* name;
+        int photos;
+        std::size_t workers;  // min(2, photos)
+    };
+    const Case cases[] = {{"no photo", 0, 0}, {"one photo", 1, 1}, {"three photos", 3, 2}};
+    for (const Case& c : cases) {
+        BatchSnapshot batch;
+        const char* const names[] = {"w0.png", "w1.png", "w2.png"};
+        for (int i = 0; i < c.photos; ++i) batch.files.push_back(good(dir_ / "one" / names[i]));
+        batch.output_dir = dir_ / "out" / c.name;
+        std::mutex mutex;
+        std::vector<std::thread::id> started;
+        int photos_seen_at_first_report = -1;
+        BatchCallbacks callbacks;
+        callbacks.on_worker_start = [&] {
+            std::lock_guard lock(mutex);
+            started.push_back(std::this_thread::get_id());
+        };
+        callbacks.on_photo = [&](const PhotoOutcome&) {
+            std::lock_guard lock(mutex);
+            if (photos_seen_at_first_report < 0)
+                photos_seen_at_first_report = static_cast<int>(started.size());
+        };
+        run_batch(batch, 2, callbacks);
+        EXPECT_EQ(started.size(), c.workers) << c.name;
+        std::sort(started.begin(), started.end());
+        EXPECT_EQ(std::adjacent_find(started.begin(), started.end()), started.end())
+            << c.name << ": one call per thread";
+        EXPECT_EQ(std::count(started.begin(), started.end(), std::this_thread::get_id()), 0)
+            << c.name << ": never on the coordinator";
+        if (c.photos > 0) {
+            EXPECT_GE(photos_seen_at_first_report, 1) << c.name << ": before framing";
+        }
+    }
 }
 
 }  // namespace
