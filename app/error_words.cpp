@@ -90,6 +90,9 @@ KindWords words_of(ErrorKind kind) {
             return {QT_TRANSLATE_NOOP("ovanta", "EXIF 数据过长"),
                     QT_TRANSLATE_NOOP("ovanta", "无法写入 %1：EXIF 数据过长"),
                     QT_TRANSLATE_NOOP("ovanta", "%1 字节，一个 JPEG 数据段最多容纳 65,533 字节")};
+        case ErrorKind::metadata_too_long:
+            return {QT_TRANSLATE_NOOP("ovanta", "元数据过长"),
+                    QT_TRANSLATE_NOOP("ovanta", "无法写入 %1")};
         case ErrorKind::font_unusable:
             return {QT_TRANSLATE_NOOP("ovanta", "无法载入字体"),
                     QT_TRANSLATE_NOOP("ovanta", "无法载入字体 %1")};
@@ -180,6 +183,14 @@ constexpr KnownPhrase KNOWN_PHRASES[] = {
     {"unsupported PNG pixel layout", QT_TRANSLATE_NOOP("ovanta", "不支持的 PNG 像素格式")},
     {"a JPEG cannot be {} pixels (each side must be 1 to 65,500)",
      QT_TRANSLATE_NOOP("ovanta", "JPEG 不能是 %1 像素（每边须为 1 到 65,500）")},
+    {"the colour profile is too long ({} bytes; a JPEG holds at most {})",
+     QT_TRANSLATE_NOOP("ovanta", "色彩配置文件过长：%1 字节，JPEG 最多容纳 %2 字节")},
+    {"the XMP packet is too long ({} bytes; a JPEG holds at most {})",
+     QT_TRANSLATE_NOOP("ovanta", "XMP 数据包过长：%1 字节，JPEG 最多容纳 %2 字节")},
+    {"the extended XMP packet is too long ({} bytes; a JPEG holds at most {})",
+     QT_TRANSLATE_NOOP("ovanta", "扩展 XMP 数据包过长：%1 字节，JPEG 最多容纳 %2 字节")},
+    {"the IPTC data is too long ({} bytes; a JPEG holds at most {})",
+     QT_TRANSLATE_NOOP("ovanta", "IPTC 数据过长：%1 字节，JPEG 最多容纳 %2 字节")},
     {"{} GiB; photo files of up to {} GiB are read",
      QT_TRANSLATE_NOOP("ovanta", "%1 GiB，照片文件最大只读取 %2 GiB")},
     // What a path is instead of a photo file

@@ -94,6 +94,9 @@ public:
     // preview_result already fitted to the area by the worker, while the
     // area keeps the size it was made for.
     std::optional<Image> preview_fitted;                 // window thread
+    // The ICC profile preview_result's values are in (empty: sRGB): the
+    // screen image is converted from it, colour picking reads the values.
+    std::vector<std::uint8_t> preview_profile;           // window thread
     std::optional<RectF> preview_photo_rect;             // window thread
     std::optional<DisplayRect> preview_display_rect;     // window thread
     std::optional<int> selected_palette_index;           // window thread

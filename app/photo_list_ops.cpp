@@ -77,6 +77,7 @@ void OvantaApp::clear_files() {
     preview_worker->drop_pending();
     preview_result.reset();
     preview_fitted.reset();
+    preview_profile.clear();
     preview_photo.reset();
     preview_photo_rect.reset();
     preview_display_rect.reset();

@@ -3,6 +3,8 @@
 
 #include "app/ovanta_app.h"
 
+#include <QByteArray>
+#include <QColorSpace>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -34,13 +36,25 @@ private:
     bool& flag_;
 };
 
-// The screen image of an opaque framed preview.
-QPixmap screen_image(const Image& image) {
+// The screen image of an opaque framed preview whose values are in `profile`
+// (empty: sRGB): shown colour-managed, so that a photo in a wide-gamut or
+// gamma-1.8 space looks on screen as its framed file will in a colour-managed
+// viewer. A profile Qt cannot use leaves the values as they are.
+QPixmap screen_image(const Image& image, const std::vector<std::uint8_t>& profile) {
     const QImage view(image.data(), image.width(), image.height(),
                       static_cast<qsizetype>(image.stride()),
                       image.channels() == 4 ? QImage::Format_RGBX8888 : QImage::Format_RGB888);
     // The conversion copies, so the pixmap never refers to `image`'s pixels.
-    return QPixmap::fromImage(view.convertToFormat(QImage::Format_RGB32));
+    QImage shown = view.convertToFormat(QImage::Format_RGB32);
+    if (!profile.empty()) {
+        const QColorSpace space = QColorSpace::fromIccProfile(
+            QByteArray(reinterpret_cast<const char*>(profile.data()), static_cast<qsizetype>(profile.size())));
+        if (space.isValid()) {
+            shown.setColorSpace(space);
+            shown.convertToColorSpace(QColorSpace::SRgb);
+        }
+    }
+    return QPixmap::fromImage(shown);
 }
 
 }  // namespace
@@ -58,6 +72,7 @@ std::optional<std::size_t> OvantaApp::_selected_row() const {
 void OvantaApp::_forget_shown_preview() {
     preview_result.reset();
     preview_fitted.reset();
+    preview_profile.clear();
     preview_photo.reset();
     preview_photo_rect.reset();
     preview_display_rect.reset();
@@ -116,6 +131,7 @@ void OvantaApp::_on_preview_event(PreviewPayload& preview) {
     }
     preview_result = std::move(preview.result);
     preview_fitted = std::move(preview.display_image);
+    preview_profile = std::move(preview.color_profile);
     preview_photo_rect = preview.photo_rect;
     _display_preview();
 }
@@ -148,11 +164,12 @@ void OvantaApp::_display_preview() {
         return image.width() == shown->width && image.height() == shown->height;
     };
     if (preview_fitted && fits(*preview_fitted)) {
-        preview_photo = screen_image(*preview_fitted);
+        preview_photo = screen_image(*preview_fitted, preview_profile);
     } else if (fits(*preview_result)) {
-        preview_photo = screen_image(*preview_result);
+        preview_photo = screen_image(*preview_result, preview_profile);
     } else {
-        preview_photo = screen_image(shrink_to_fit(*preview_result, shown->width, shown->height));
+        preview_photo =
+            screen_image(shrink_to_fit(*preview_result, shown->width, shown->height), preview_profile);
     }
     preview_display_rect = shown;
     preview_status_var.set("");

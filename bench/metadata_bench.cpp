@@ -1,4 +1,5 @@
-// Caption reading and the output EXIF block, on a real camera photo from
+// Caption reading, the output EXIF block and all the framed file's metadata,
+// on a real camera photo from
 // $OVANTA_SAMPLES_DIR (the one with the largest EXIF block) or, when that is
 // unset, on a generated block with the four shooting values and an XMP packet.
 
@@ -12,6 +13,7 @@
 #include "imaging/photo_file.h"
 #include "metadata/caption.h"
 #include "metadata/exif_data.h"
+#include "metadata/framed_metadata.h"
 
 namespace ovanta {
 namespace {
@@ -77,6 +79,15 @@ void BM_ExifForOutput(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(exif_for_output(photo.exif));
 }
 BENCHMARK(BM_ExifForOutput);
+
+// Everything a framed file carries of the photo: EXIF patched in place, XMP,
+// IPTC and profile.
+void BM_FramedMetadata(benchmark::State& state) {
+    const PhotoFile photo = benchmark_photo();
+    state.SetLabel(photo.path.filename().string());
+    for (auto _ : state) benchmark::DoNotOptimize(framed_metadata(photo, 6960, 5560));
+}
+BENCHMARK(BM_FramedMetadata);
 
 }  // namespace
 }  // namespace ovanta

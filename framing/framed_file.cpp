@@ -41,7 +41,7 @@ FramedPhoto make_framed_image(const std::filesystem::path& source,
             check_stop();
             return frame.row(y);
         },
-        result.exif, ExistingFile::keep, control.next_name);
+        result.metadata.jpeg(), ExistingFile::keep, control.next_name);
     return FramedPhoto{written,           frame.width(),         frame.height(),
                        result.photo_rect, result.palette_colors, result.exif_caption};
 }

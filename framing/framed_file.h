@@ -32,8 +32,10 @@ struct WriteControl {
 // Renders `source` at full size with `options` (its max_source_edge and
 // caption_override are ignored: a framed file is always full size with the
 // caption read from the photo) and writes it to `destination` as a JPEG of
-// quality 95 without chroma subsampling carrying the photo's EXIF with
-// Orientation 1. Creates the destination's folders only after a successful
+// quality 95 without chroma subsampling carrying the photo's metadata as
+// framed_metadata makes it: EXIF with Orientation 1, colour profile, XMP and
+// IPTC. Metadata the JPEG format cannot hold fails the photo ("... is too
+// long"); nothing is dropped silently. Creates the destination's folders only after a successful
 // render, and writes under a temporary name renamed into place, so a failure
 // leaves no file behind; a file already at `destination` is never replaced
 // (the next name of `control` is taken, or the photo fails). Throws Error

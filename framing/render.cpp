@@ -13,7 +13,6 @@
 #include "imaging/photo_file.h"
 #include "imaging/resample.h"
 #include "metadata/caption.h"
-#include "metadata/exif_data.h"
 
 namespace ovanta {
 namespace {
@@ -327,16 +326,18 @@ PreparedFrame prepare_framed_image(const std::filesystem::path& source,
     PreparedFrame frame;
     RenderResult& result = frame.result;
     Image photo;
+    PhotoFile metadata_source;  // the opened photo without its bytes
     {
-        const PhotoFile file = open_photo(source);
+        PhotoFile file = open_photo(source);
         result.exif_caption =
             options.caption_override ? *options.caption_override : read_exif_caption(file);
-        result.exif = exif_for_output(file.exif);
         DecodeOptions decode;
         if (options.max_source_edge > 0 && options.palette_override) {
             decode.reduce_to_box = options.max_source_edge;
         }
         photo = decode_photo(file, decode);
+        file.bytes = decltype(file.bytes)();  // released now, not when the frame is done
+        metadata_source = std::move(file);
     }
 
     if (options.show_colors) {
@@ -358,6 +359,8 @@ PreparedFrame prepare_framed_image(const std::filesystem::path& source,
     result.photo_rect = layout.photo_rect;
     frame.width_ = layout.framed_width;
     frame.height_ = layout.framed_height;
+    result.metadata = framed_metadata(metadata_source, frame.width_, frame.height_);
+    result.exif = result.metadata.exif;
     frame.composer_ = std::make_unique<FrameComposer>(std::move(photo), layout, options,
                                                       result.palette_colors, result.exif_caption);
     return frame;

@@ -11,6 +11,7 @@
 #include "color/rgb.h"
 #include "framing/layout.h"
 #include "imaging/image.h"
+#include "metadata/framed_metadata.h"
 
 namespace ovanta {
 
@@ -33,8 +34,11 @@ struct RenderResult {
     Palette palette_colors;  // empty when colours are off
     std::string exif_caption;  // filled also when the caption is not drawn
     // The photo's EXIF as a TIFF block with Orientation 1: what the framed
-    // JPEG carries.
+    // JPEG carries (the same block as metadata.exif).
     std::vector<std::uint8_t> exif;
+    // Everything the framed JPEG carries of the photo; its icc_profile is also
+    // what framed_image's colours are in (empty: sRGB).
+    FramedMetadata metadata;
 };
 
 class FrameComposer;

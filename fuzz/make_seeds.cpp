@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "imaging/photo_file.h"
+#include "imaging/photoshop_iptc.h"
 #include "tests/support/fixtures.h"
 
 namespace fs = std::filesystem;
@@ -56,6 +57,15 @@ void jpeg_seeds(const fs::path& dir) {
     write_test_jpeg(dir / "jpeg-scalable-progressive.jpg", scalable, {JpegKind::progressive, 50});
     write_test_jpeg(dir / "jpeg-exif-xmp.jpg", small,
                     {JpegKind::rgb, 75, camera_exif(), XMP_PACKET});
+    JpegFixture rich{JpegKind::rgb, 75, camera_exif(), XMP_PACKET};
+    rich.icc_profile = make_icc_profile(TestProfile::adobe_rgb);
+    rich.icc_chunk_size = 200;  // several APP2 chunks
+    const std::vector<std::uint8_t> iptc = {0x1C, 0x02, 0x50, 0x00, 0x03, 'A', 'n', 'n'};
+    rich.segments = {{0xED, photoshop_app13_for_iptc(iptc)}};
+    write_test_jpeg(dir / "jpeg-profile-iptc.jpg", small, rich);
+    JpegFixture cmyk{JpegKind::cmyk, 80};
+    cmyk.icc_profile = make_icc_profile(TestProfile::cmyk);
+    write_test_jpeg(dir / "jpeg-cmyk-profile.jpg", small, cmyk);
 }
 
 void png_seeds(const fs::path& dir) {
@@ -74,6 +84,12 @@ void png_seeds(const fs::path& dir) {
         options.metadata_after_pixels = chunk == PngTextChunk::ztxt;
         write_test_png(dir / ("png-" + std::to_string(n++) + ".png"), rgb, options);
     }
+    PngFixture indexed{PngKind::palette, camera_exif(), XMP_PACKET};
+    indexed.icc_profile = make_icc_profile(TestProfile::srgb);
+    write_test_png(dir / "png-palette-metadata.png", rgb, indexed);
+    PngFixture grey{PngKind::grey};
+    grey.icc_profile = make_icc_profile(TestProfile::grey_gamma22);
+    write_test_png(dir / "png-grey-profile.png", rgb, grey);
 }
 
 void exif_seeds(const fs::path& dir) {
@@ -95,6 +111,48 @@ void xmp_seeds(const fs::path& dir) {
     write_text(dir / "utf8.xmp", "exif:ExposureTime=\"1/8\xC3\xA9\xED\xA0\x80\xF4\x90\x80\x80\xC0\xAF\"");
 }
 
+void exif_patch_seeds(const fs::path& dir) {
+    // Two bytes of framed size in front of each block.
+    const auto sized = [](std::vector<std::uint8_t> tiff) {
+        tiff.insert(tiff.begin(), {20, 40});
+        return tiff;
+    };
+    write_bytes(dir / "camera.bin", sized(camera_exif()));
+    write_bytes(dir / "no-orientation.bin",
+                sized(make_exif_tiff({{271, std::string("Maker")}},
+                                     {{40962, std::vector<std::uint16_t>{640}},
+                                      {40963, std::vector<std::uint32_t>{480}}})));
+}
+
+void icc_seeds(const fs::path& dir) {
+    int n = 0;
+    for (const TestProfile kind : {TestProfile::srgb, TestProfile::adobe_rgb, TestProfile::gamma18_rgb,
+                                   TestProfile::grey_gamma22, TestProfile::cmyk}) {
+        write_bytes(dir / ("profile-" + std::to_string(n++) + ".icc"), make_icc_profile(kind));
+    }
+}
+
+void xmp_iptc_seeds(const fs::path& dir) {
+    write_text(dir / "packet.xmp", XMP_PACKET);
+    write_text(dir / "elements.xmp",
+               "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"r\"><rdf:Description "
+               "xmlns:tiff=\"http://ns.adobe.com/tiff/1.0/\" xmlns:exif=\"http://ns.adobe.com/exif/1.0/\" "
+               "xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" tiff:Orientation='6'>"
+               "<exif:PixelXDimension>4000</exif:PixelXDimension><tiff:ImageLength>3000</tiff:ImageLength>"
+               "<xmp:Thumbnails><rdf:Alt><rdf:li rdf:parseType=\"Resource\"/></rdf:Alt></xmp:Thumbnails>"
+               "<!-- c --><![CDATA[<tiff:Orientation>8</tiff:Orientation>]]></rdf:Description>"
+               "</rdf:RDF></x:xmpmeta>");
+    const std::string with_extended =
+        "<rdf:Description xmlns:xmpNote=\"http://ns.adobe.com/xmp/note/\" "
+        "xmpNote:HasExtendedXMP=\"0123456789ABCDEF0123456789ABCDEF\"/>";
+    write_text(dir / "extended.xmp", with_extended + std::string(1, '\0') +
+                                         "<rdf:Description xmlns:tiff=\"http://ns.adobe.com/tiff/1.0/\" "
+                                         "tiff:Orientation=\"3\"/>");
+    const std::vector<std::uint8_t> iptc = {0x1C, 0x02, 0x00, 0x00, 0x02, 0x00, 0x04,
+                                            0x1C, 0x02, 0x50, 0x00, 0x03, 'A', 'n', 'n'};
+    write_bytes(dir / "iptc.bin", iptc);
+}
+
 void color_seeds(const fs::path& dir) {
     int n = 0;
     for (const std::string text : {"#1A2B3C", "#ffffff", " \t#00aAfF\xE3\x80\x80", "#12345",
@@ -114,8 +172,18 @@ void sample_seeds(const fs::path& samples, const fs::path& out) {
             continue;
         }
         const std::string stem = "sample-" + std::to_string(n++);
-        if (!photo.exif.empty()) write_bytes(out / "exif_caption" / (stem + ".tiff"), photo.exif);
-        if (!photo.xmp.empty()) write_text(out / "xmp" / (stem + ".xmp"), photo.xmp);
+        if (!photo.exif.empty()) {
+            write_bytes(out / "exif_caption" / (stem + ".tiff"), photo.exif);
+            std::vector<std::uint8_t> sized = {20, 40};
+            sized.insert(sized.end(), photo.exif.begin(), photo.exif.end());
+            write_bytes(out / "exif_patch" / (stem + ".bin"), sized);
+        }
+        if (!photo.xmp.empty()) {
+            write_text(out / "xmp" / (stem + ".xmp"), photo.xmp);
+            write_text(out / "xmp_iptc" / (stem + ".xmp"), photo.xmp);
+        }
+        if (!photo.icc_profile.empty()) write_bytes(out / "icc_profile" / (stem + ".icc"), photo.icc_profile);
+        if (!photo.iptc.empty()) write_bytes(out / "xmp_iptc" / (stem + ".iptc"), photo.iptc);
         if (photo.bytes.size() > MAX_SAMPLE_BYTES) continue;
         const char* decode_target = photo.format == ImageFormat::jpeg ? "decode_jpeg" : "decode_png";
         for (const char* target : {"open_photo", decode_target}) {
@@ -135,7 +203,8 @@ int main(int argc, char** argv) {
     try {
         const fs::path out = argv[1];
         for (const char* target :
-             {"open_photo", "exif_caption", "xmp", "decode_jpeg", "decode_png", "color_code"}) {
+             {"open_photo", "exif_caption", "xmp", "decode_jpeg", "decode_png", "color_code",
+              "exif_patch", "icc_profile", "xmp_iptc"}) {
             fs::create_directories(out / target);
         }
         jpeg_seeds(out / "decode_jpeg");
@@ -145,6 +214,9 @@ int main(int argc, char** argv) {
         exif_seeds(out / "exif_caption");
         xmp_seeds(out / "xmp");
         color_seeds(out / "color_code");
+        exif_patch_seeds(out / "exif_patch");
+        icc_seeds(out / "icc_profile");
+        xmp_iptc_seeds(out / "xmp_iptc");
         if (const auto samples = samples_dir()) sample_seeds(*samples, out);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "ovanta_fuzz_seeds: %s\n", e.what());

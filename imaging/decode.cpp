@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "imaging/decode_jpeg.h"
 #include "imaging/decode_png.h"
 #include "imaging/error.h"
+#include "imaging/icc_profile.h"
 #include "imaging/orientation.h"
 
 namespace ovanta {
@@ -57,6 +59,13 @@ Image decode_photo(const PhotoFile& photo, const DecodeOptions& options) {
         if (error.kind() == ErrorKind::out_of_memory) throw out_of_memory();
         throw;
     }
+}
+
+std::span<const std::uint8_t> decoded_color_profile(const PhotoFile& photo) {
+    if (photo.color_model != ColorModel::rgb) return {};
+    const std::optional<IccHeader> header = read_icc_header(photo.icc_profile);
+    if (!header || header->data_space != IccDataSpace::rgb) return {};
+    return photo.icc_profile;
 }
 
 Image load_rgba_image(const std::filesystem::path& path) {

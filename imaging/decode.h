@@ -1,7 +1,9 @@
 #ifndef OVANTA_IMAGING_DECODE_H_
 #define OVANTA_IMAGING_DECODE_H_
 
+#include <cstdint>
 #include <filesystem>
+#include <span>
 
 #include "imaging/image.h"
 #include "imaging/photo_file.h"
@@ -24,11 +26,21 @@ int jpeg_scale_denominator(int stored_width, int stored_height, int m);
 
 // Decodes the photo to 8-bit pixels: RGB (grey replicated, palette expanded,
 // alpha dropped without blending, 16-bit reduced, CMYK/YCCK converted) or, with
-// keep_alpha, RGBA. Then applies the EXIF orientation. Throws Error with the
-// decoder's words for corrupt or truncated data (libjpeg warnings about corrupt
-// or missing data count as errors; a missing end marker after complete image
-// data does not). Thread-safe for distinct PhotoFiles.
+// keep_alpha, RGBA. Then applies the EXIF orientation. CMYK/YCCK, and grey
+// with a grey profile, are converted to sRGB through the photo's embedded
+// profile when it is usable (otherwise CMYK by plain ink arithmetic, grey
+// replicated); RGB values are never changed, whatever the profile.
+// Throws Error with the decoder's words for corrupt or truncated data (libjpeg
+// warnings about corrupt or missing data count as errors; a missing end marker
+// after complete image data does not). Thread-safe for distinct PhotoFiles.
 Image decode_photo(const PhotoFile& photo, const DecodeOptions& options = {});
+
+// The ICC profile that the colours of decode_photo's result are in: the
+// photo's own profile when it is well formed and describes RGB data that the
+// decoder passes on unchanged; empty when the pixels were converted to sRGB
+// (CMYK, grey with a grey profile), when the photo has no profile, or when its
+// profile is malformed or does not fit the stored colours.
+std::span<const std::uint8_t> decoded_color_profile(const PhotoFile& photo);
 
 // open_photo + decode_photo with keep_alpha and no orientation: a logo asset.
 Image load_rgba_image(const std::filesystem::path& path);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "imaging/error.h"
+#include "imaging/profile_conversion.h"
 
 // clang-format off
 #include <cstdio>  // jpeglib.h needs FILE and size_t first
@@ -178,26 +179,30 @@ void cmyk_to_rgb(const std::uint8_t* cmyk, std::uint8_t* out, int width, int cha
 
 constexpr int ROWS_PER_READ = 8;
 
-// Holds no object with a destructor: libjpeg errors longjmp back here.
+// Holds no object with a destructor: libjpeg errors longjmp back here (the
+// pipeline's calls return before any libjpeg call). With `profile_bands`
+// the CMYK rows are decoded into its bands and converted through the photo's
+// profile on its helper thread; other CMYK rows go through cmyk_to_rgb.
 bool read_pixels(JpegSession& s, std::uint8_t* pixels, std::size_t stride, int channels,
-                 std::uint8_t* cmyk_rows, bool adobe_inverted) {
+                 std::uint8_t* cmyk_rows, bool adobe_inverted, CmykBandPipeline* profile_bands) {
     if (setjmp(s.jump)) return false;
     const int width = static_cast<int>(s.cinfo.output_width);
     const std::size_t cmyk_stride = static_cast<std::size_t>(width) * 4;
     while (s.cinfo.output_scanline < s.cinfo.output_height) {
         const JDIMENSION first = s.cinfo.output_scanline;
+        std::uint8_t* ink = profile_bands != nullptr ? profile_bands->next_band() : cmyk_rows;
         JSAMPROW rows[ROWS_PER_READ];
         for (int i = 0; i < ROWS_PER_READ; ++i) {
-            rows[i] =
-                cmyk_rows != nullptr ? cmyk_rows + cmyk_stride * i : pixels + stride * (first + i);
+            rows[i] = ink != nullptr ? ink + cmyk_stride * i : pixels + stride * (first + i);
         }
         const JDIMENSION remaining = s.cinfo.output_height - first;
         const JDIMENSION want = remaining < ROWS_PER_READ ? remaining : ROWS_PER_READ;
         const JDIMENSION got = jpeg_read_scanlines(&s.cinfo, rows, want);
-        if (cmyk_rows != nullptr) {
+        if (profile_bands != nullptr) {
+            profile_bands->submit(static_cast<int>(first), static_cast<int>(got));
+        } else if (cmyk_rows != nullptr) {
             for (JDIMENSION i = 0; i < got; ++i) {
-                cmyk_to_rgb(rows[i], pixels + stride * (first + i), width, channels,
-                            adobe_inverted);
+                cmyk_to_rgb(rows[i], pixels + stride * (first + i), width, channels, adobe_inverted);
             }
         }
     }
@@ -228,10 +233,29 @@ Image decode_jpeg(const PhotoFile& photo, int scale_denominator, bool keep_alpha
     const int channels = keep_alpha ? 4 : 3;
     Image image(start.width, start.height, channels);
     std::vector<std::uint8_t> cmyk_rows;
-    if (start.cmyk) cmyk_rows.resize(static_cast<std::size_t>(start.width) * 4 * ROWS_PER_READ);
+    std::unique_ptr<CmykToSrgb> cmyk_conversion;
+    std::unique_ptr<CmykBandPipeline> profile_bands;  // ends before `image` does
+    if (start.cmyk) {
+        if (!photo.icc_profile.empty()) {
+            cmyk_conversion = CmykToSrgb::create(photo.icc_profile, start.adobe_inverted, channels);
+        }
+        if (cmyk_conversion) {
+            profile_bands = std::make_unique<CmykBandPipeline>(*cmyk_conversion, start.width, ROWS_PER_READ,
+                                                               image.data(), image.stride());
+        } else {
+            cmyk_rows.resize(static_cast<std::size_t>(start.width) * 4 * ROWS_PER_READ);
+        }
+    }
     if (!read_pixels(*session, image.data(), image.stride(), channels,
-                     start.cmyk ? cmyk_rows.data() : nullptr, start.adobe_inverted)) {
+                     cmyk_rows.empty() ? nullptr : cmyk_rows.data(), start.adobe_inverted,
+                     profile_bands.get())) {
         throw fail();
+    }
+    if (profile_bands) profile_bands->finish();
+    if (photo.color_model == ColorModel::grey && !photo.icc_profile.empty()) {
+        if (const auto table = grey_to_srgb_table(photo.icc_profile)) {
+            apply_grey_table(*table, image.data(), image.size_bytes() / channels, channels);
+        }
     }
     return image;
 }

@@ -10,8 +10,10 @@
 namespace ovanta {
 
 // Decodes photo.bytes as a JPEG scaled by 1/scale_denominator (1, 2, 4 or 8) to
-// RGB, or RGBA with opaque alpha when keep_alpha. Grey is replicated, CMYK and
-// YCCK (Adobe-inverted or not) are converted. Throws Error naming the file with
+// RGB, or RGBA with opaque alpha when keep_alpha. Grey is replicated (and
+// converted to sRGB through a grey profile), CMYK and YCCK (Adobe-inverted or
+// not) are converted, through the embedded CMYK profile when LittleCMS can
+// use it. Throws Error naming the file with
 // libjpeg's words on any error or corrupt-data warning in the image data.
 Image decode_jpeg(const PhotoFile& photo, int scale_denominator, bool keep_alpha);
 

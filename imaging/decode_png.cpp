@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "imaging/error.h"
+#include "imaging/profile_conversion.h"
 #include "imaging/png_memory.h"
 
 namespace ovanta {
@@ -141,6 +142,11 @@ Image decode_png(const PhotoFile& photo, bool keep_alpha) {
     std::vector<png_bytep> rows(static_cast<std::size_t>(start.height));
     for (int y = 0; y < start.height; ++y) rows[y] = image.row(y);
     if (!read_pixels(session, rows.data())) throw fail();
+    if (photo.color_model == ColorModel::grey && !photo.icc_profile.empty()) {
+        if (const auto table = grey_to_srgb_table(photo.icc_profile)) {
+            apply_grey_table(*table, image.data(), image.size_bytes() / channels, channels);
+        }
+    }
     return image;
 }
 

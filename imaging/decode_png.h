@@ -10,7 +10,8 @@
 namespace ovanta {
 
 // Decodes photo.bytes as a PNG to 8-bit RGB (alpha and tRNS dropped without
-// blending) or RGBA (tRNS becomes alpha, opaque formats get alpha 255). Throws
+// blending) or RGBA (tRNS becomes alpha, opaque formats get alpha 255); grey
+// with a grey iCCP profile is converted to sRGB through it. Throws
 // Error naming the file with libpng's words, CRC errors included.
 Image decode_png(const PhotoFile& photo, bool keep_alpha);
 

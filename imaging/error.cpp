@@ -85,6 +85,8 @@ std::string worded(ErrorKind kind, const std::string& file, const std::string& d
                    (detail.empty()
                         ? std::string()
                         : " (" + detail + " bytes; one JPEG segment holds at most 65,533)");
+        case ErrorKind::metadata_too_long:
+            return named ? "cannot write " + file + after_colon(detail) : detail;
         case ErrorKind::font_unusable:
             return (named ? "cannot load font " + file : "cannot load the font") +
                    after_colon(detail);

@@ -32,6 +32,7 @@ enum class ErrorKind {
     destination_exists,
     no_free_name,   // detail: the last number tried
     exif_too_long,  // detail: the segment's size in bytes
+    metadata_too_long,  // detail: which block and its size, e.g. "the IPTC data is too long (...)"
     font_unusable,  // detail: the font library's or system's words
     logo_unusable,  // detail: the logo's own failure, worded without its file; cause(): that failure
     interrupted,    // the run was stopped before this photo was written

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -26,6 +27,10 @@
 
 #include "imaging/error.h"
 #include "imaging/file_writer.h"
+#include "imaging/icc_profile.h"
+#include "imaging/jpeg_metadata_segments.h"
+#include "imaging/photo_file.h"
+#include "imaging/photoshop_iptc.h"
 
 namespace ovanta {
 namespace {
@@ -61,8 +66,11 @@ struct EncodeJob {
     detail::FileWriteFunction write;
 
     int width, height, channels;
-    const JOCTET* exif_segment;
-    unsigned int exif_segment_size;
+    // The marker segments written right after SOI, in order.
+    const int* segment_markers;
+    const JOCTET* const* segment_data;
+    const unsigned int* segment_sizes;
+    std::size_t segment_count;
     // Returns row y, or nullptr after the source failed (the failure is kept
     // by the caller, since a C++ exception must not unwind through libjpeg).
     const std::uint8_t* (*fetch_row)(void* context, int y);
@@ -148,7 +156,10 @@ EncodeResult encode(EncodeJob* job) {
     cinfo->write_Adobe_marker = FALSE;
 
     jpeg_start_compress(cinfo, TRUE);
-    jpeg_write_marker(cinfo, JPEG_APP0 + 1, job->exif_segment, job->exif_segment_size);
+    for (std::size_t i = 0; i < job->segment_count; ++i) {
+        jpeg_write_marker(cinfo, job->segment_markers[i], job->segment_data[i],
+                          job->segment_sizes[i]);
+    }
     for (int y = 0; y < job->height; ++y) {
         const std::uint8_t* row = job->fetch_row(job->fetch_context, y);
         if (row == nullptr) {
@@ -328,12 +339,111 @@ private:
     bool committed_ = false;
 };
 
+// The marker segments of a JPEG's metadata, built and measured before any
+// file is created.
+struct Segments {
+    std::vector<int> markers;
+    std::vector<std::vector<JOCTET>> payloads;
+
+    void add(int marker, std::vector<JOCTET> payload) {
+        markers.push_back(marker);
+        payloads.push_back(std::move(payload));
+    }
+};
+
+std::string thousands(std::size_t value) {
+    std::string digits = std::to_string(value);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), ",");
+    return digits;
+}
+
+std::vector<JOCTET> with_id(const char* id, std::size_t id_size, const void* data, std::size_t size) {
+    std::vector<JOCTET> payload;
+    payload.reserve(id_size + size);
+    payload.insert(payload.end(), id, id + id_size);
+    const auto* bytes = static_cast<const JOCTET*>(data);
+    payload.insert(payload.end(), bytes, bytes + size);
+    return payload;
+}
+
+Segments metadata_segments(const std::filesystem::path& destination, const JpegMetadata& metadata) {
+    const auto too_long = [&](const char* what, std::size_t size, std::size_t limit) {
+        return Error(ErrorKind::metadata_too_long, destination,
+                     std::string("the ") + what + " is too long (" + thousands(size) +
+                         " bytes; a JPEG holds at most " + thousands(limit) + ")");
+    };
+    Segments segments;
+    // One segment holds 65,535 bytes minus its two length bytes.
+    const std::size_t exif_segment_size = sizeof EXIF_HEADER + metadata.exif.size();
+    if (exif_segment_size > MAX_EXIF_SEGMENT) {
+        throw Error(ErrorKind::exif_too_long, destination, std::to_string(exif_segment_size));
+    }
+    segments.add(JPEG_APP0 + 1, with_id(reinterpret_cast<const char*>(EXIF_HEADER), sizeof EXIF_HEADER,
+                                        metadata.exif.data(), metadata.exif.size()));
+
+    if (!metadata.icc_profile.empty()) {
+        if (!icc_fits_in_app2(metadata.icc_profile.size(), MAX_EXIF_SEGMENT)) {
+            throw too_long("colour profile", metadata.icc_profile.size(),
+                           255 * (MAX_EXIF_SEGMENT - ICC_CHUNK_HEADER_SIZE));
+        }
+        for (auto& chunk : split_icc_into_app2(metadata.icc_profile, MAX_EXIF_SEGMENT)) {
+            segments.add(JPEG_APP0 + 2, std::move(chunk));
+        }
+    }
+
+    if (!metadata.xmp.empty()) {
+        const std::size_t limit = MAX_EXIF_SEGMENT - sizeof XMP_APP1_ID;
+        if (metadata.xmp.size() > limit) throw too_long("XMP packet", metadata.xmp.size(), limit);
+        segments.add(JPEG_APP0 + 1, with_id(XMP_APP1_ID, sizeof XMP_APP1_ID, metadata.xmp.data(),
+                                            metadata.xmp.size()));
+    }
+    if (!metadata.xmp_extended.empty()) {
+        const std::string_view extended = metadata.xmp_extended;
+        if (metadata.xmp_extended_guid.size() != XMP_GUID_SIZE ||
+            extended.size() > std::numeric_limits<std::uint32_t>::max()) {
+            throw too_long("extended XMP packet", extended.size(),
+                           std::numeric_limits<std::uint32_t>::max());
+        }
+        const std::size_t per_chunk = MAX_EXIF_SEGMENT - XMP_EXTENSION_HEADER_SIZE;
+        const auto full_length = static_cast<std::uint32_t>(extended.size());
+        for (std::size_t offset = 0; offset < extended.size(); offset += per_chunk) {
+            std::vector<JOCTET> chunk = with_id(XMP_EXTENSION_APP1_ID, sizeof XMP_EXTENSION_APP1_ID,
+                                                metadata.xmp_extended_guid.data(), XMP_GUID_SIZE);
+            for (const std::uint32_t value : {full_length, static_cast<std::uint32_t>(offset)}) {
+                for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(static_cast<JOCTET>(value >> shift));
+            }
+            const std::size_t size = std::min(per_chunk, extended.size() - offset);
+            chunk.insert(chunk.end(), extended.begin() + static_cast<std::ptrdiff_t>(offset),
+                         extended.begin() + static_cast<std::ptrdiff_t>(offset + size));
+            segments.add(JPEG_APP0 + 1, std::move(chunk));
+        }
+    }
+
+    if (!metadata.iptc.empty()) {
+        std::vector<JOCTET> app13 = photoshop_app13_for_iptc(metadata.iptc);
+        if (app13.size() > MAX_EXIF_SEGMENT) {
+            throw too_long("IPTC data", metadata.iptc.size(),
+                           MAX_EXIF_SEGMENT - (app13.size() - metadata.iptc.size()));
+        }
+        segments.add(JPEG_APP0 + 13, std::move(app13));
+    }
+    return segments;
+}
+
 }  // namespace
 
 std::filesystem::path write_jpeg(const std::filesystem::path& destination, int width, int height,
                                  int channels, const RowSource& rows,
                                  std::span<const std::uint8_t> exif_tiff, ExistingFile existing,
                                  const NextName& next_name) {
+    JpegMetadata metadata;
+    metadata.exif = exif_tiff;
+    return write_jpeg(destination, width, height, channels, rows, metadata, existing, next_name);
+}
+
+std::filesystem::path write_jpeg(const std::filesystem::path& destination, int width, int height,
+                                 int channels, const RowSource& rows, const JpegMetadata& metadata,
+                                 ExistingFile existing, const NextName& next_name) {
     if (channels != 3 && channels != 4) {
         throw Error(
             ErrorKind::cannot_write, destination,
@@ -344,12 +454,13 @@ std::filesystem::path write_jpeg(const std::filesystem::path& destination, int w
                     "a JPEG cannot be " + std::to_string(width) + " x " + std::to_string(height) +
                         " pixels (each side must be 1 to 65,500)");
     }
-    const std::size_t segment_size = sizeof EXIF_HEADER + exif_tiff.size();
-    if (segment_size > MAX_EXIF_SEGMENT) {
-        throw Error(ErrorKind::exif_too_long, destination, std::to_string(segment_size));
+    const Segments segments = metadata_segments(destination, metadata);
+    std::vector<const JOCTET*> segment_data;
+    std::vector<unsigned int> segment_sizes;
+    for (const std::vector<JOCTET>& payload : segments.payloads) {
+        segment_data.push_back(payload.data());
+        segment_sizes.push_back(static_cast<unsigned int>(payload.size()));
     }
-    std::vector<JOCTET> segment(EXIF_HEADER, EXIF_HEADER + sizeof EXIF_HEADER);
-    segment.insert(segment.end(), exif_tiff.begin(), exif_tiff.end());
 
     TemporaryFile temporary(destination);
     std::unique_ptr<JOCTET[]> block(new JOCTET[OUTPUT_BLOCK]);
@@ -365,8 +476,10 @@ std::filesystem::path write_jpeg(const std::filesystem::path& destination, int w
     job->width = width;
     job->height = height;
     job->channels = channels;
-    job->exif_segment = segment.data();
-    job->exif_segment_size = static_cast<unsigned int>(segment.size());
+    job->segment_markers = segments.markers.data();
+    job->segment_data = segment_data.data();
+    job->segment_sizes = segment_sizes.data();
+    job->segment_count = segment_data.size();
     job->fetch_row = fetch_row;
     job->fetch_context = &fetcher;
 

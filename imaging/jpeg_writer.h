@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <span>
+#include <string_view>
 
 #include "imaging/image.h"
 
@@ -30,6 +31,16 @@ enum class ExistingFile { replace, keep };
 // taken at the moment of writing; may throw Error.
 using NextName = std::function<std::filesystem::path()>;
 
+// The metadata a written JPEG carries, as views into the caller's data.
+struct JpegMetadata {
+    std::span<const std::uint8_t> exif;         // TIFF block: APP1 "Exif\0\0", always written
+    std::span<const std::uint8_t> icc_profile;  // APP2 "ICC_PROFILE" chunks; none when empty
+    std::string_view xmp;                       // APP1 XMP packet; none when empty
+    std::string_view xmp_extended;              // APP1 XMP extension chunks; none when empty
+    std::string_view xmp_extended_guid;         // 32 hex digits, as `xmp` names it
+    std::span<const std::uint8_t> iptc;         // APP13 resource 0x0404; none when empty
+};
+
 // Writes a width x height JPEG to `destination`: IJG quality 95, 4:4:4, baseline
 // with the standard Huffman tables, one APP1 EXIF segment holding `exif_tiff`
 // (a TIFF block; the "Exif\0\0" header is added), no JFIF, ICC, XMP or comment.
@@ -49,6 +60,17 @@ using NextName = std::function<std::filesystem::path()>;
 std::filesystem::path write_jpeg(const std::filesystem::path& destination, int width, int height,
                                  int channels, const RowSource& rows,
                                  std::span<const std::uint8_t> exif_tiff,
+                                 ExistingFile existing = ExistingFile::replace,
+                                 const NextName& next_name = {});
+
+// write_jpeg with all of `metadata`: after the EXIF segment, the profile split
+// over as many APP2 chunks as it needs (at most 255), the XMP packet, its
+// extension chunks and the IPTC record. Each block that the JPEG format cannot
+// hold fails before any file is created (exif_too_long, or metadata_too_long
+// with "the {colour profile | XMP packet | IPTC data} is too long (...)").
+// Otherwise as above; returns the name written.
+std::filesystem::path write_jpeg(const std::filesystem::path& destination, int width, int height,
+                                 int channels, const RowSource& rows, const JpegMetadata& metadata,
                                  ExistingFile existing = ExistingFile::replace,
                                  const NextName& next_name = {});
 

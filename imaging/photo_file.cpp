@@ -10,16 +10,13 @@
 
 #include "imaging/error.h"
 #include "imaging/image.h"
+#include "imaging/jpeg_metadata_segments.h"
 #include "imaging/png_memory.h"
 
 namespace ovanta {
 namespace {
 
 constexpr std::uint8_t PNG_SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-constexpr char EXIF_HEADER[] = "Exif\0\0";                     // 6 bytes
-constexpr char XMP_HEADER[] = "http://ns.adobe.com/xap/1.0/";  // + NUL, 29 bytes
-constexpr std::size_t EXIF_HEADER_SIZE = 6;
-constexpr std::size_t XMP_HEADER_SIZE = sizeof(XMP_HEADER);  // includes the NUL
 constexpr char XMP_KEYWORD[] = "XML:com.adobe.xmp";
 
 std::uint32_t read_be32(const std::uint8_t* p) {
@@ -60,6 +57,7 @@ void read_jpeg_header(PhotoFile& photo) {
     const std::size_t n = b.size();
     std::size_t pos = 2;
     bool have_frame = false;
+    JpegMetadataSegments segments;
     for (;;) {
         // Stray bytes between segments are skipped, as libjpeg skips them.
         while (pos < n && b[pos] != 0xFF) ++pos;
@@ -80,30 +78,32 @@ void read_jpeg_header(PhotoFile& photo) {
             if (payload_size < 6) break;
             photo.stored_height = read_be16(payload + 1);
             photo.stored_width = read_be16(payload + 3);
+            const std::uint8_t components = payload[5];
+            photo.color_model = components == 1   ? ColorModel::grey
+                                : components == 4 ? ColorModel::cmyk
+                                                  : ColorModel::rgb;
             have_frame = true;
             check_size(photo, "JPEG");
-        } else if (marker == 0xE1) {
-            if (photo.exif.empty() && payload_size > EXIF_HEADER_SIZE &&
-                std::memcmp(payload, EXIF_HEADER, EXIF_HEADER_SIZE) == 0) {
-                photo.exif.assign(payload + EXIF_HEADER_SIZE, payload + payload_size);
-            } else if (photo.xmp.empty() && payload_size > XMP_HEADER_SIZE &&
-                       std::memcmp(payload, XMP_HEADER, XMP_HEADER_SIZE) == 0) {
-                photo.xmp.assign(reinterpret_cast<const char*>(payload) + XMP_HEADER_SIZE,
-                                 payload_size - XMP_HEADER_SIZE);
-            }
+        } else if (marker >= 0xE0 && marker <= 0xEF) {
+            segments.add(marker, std::span<const std::uint8_t>(payload, payload_size));
         } else if (marker == 0xDA) {
-            if (have_frame) return;
+            if (have_frame) {
+                segments.finish(photo);
+                return;
+            }
             break;
         }
         pos += length;
     }
     if (!have_frame) truncated(photo, "JPEG");
+    segments.finish(photo);
 }
 
 // The PNG metadata is read by libpng from a small stream made of the signature,
-// IHDR and the metadata chunks (wherever they lie in the file) followed by an
-// empty IDAT header, so that libpng checks their CRCs and inflates zTXt/iTXt
-// with its own limits without the pixel data being inflated.
+// IHDR, the metadata chunks (wherever they lie in the file) and every chunk
+// libpng insists on before image data (PLTE, for indexed colour), followed by
+// an empty IDAT header, so that libpng checks their CRCs and inflates
+// zTXt/iTXt/iCCP with its own limits without the pixel data being inflated.
 // Holds no object with a destructor: png_error longjmps back here.
 bool run_png_metadata(png_structp png, png_infop info) {
     if (setjmp(png_jmpbuf(png))) return false;
@@ -127,6 +127,8 @@ void read_png_header(PhotoFile& photo) {
         photo.stored_width = photo.stored_height = 0;
     }
     check_size(photo, "PNG");
+    const std::uint8_t color_type = b[8 + 8 + 9];
+    photo.color_model = (color_type & 2) == 0 && color_type != 3 ? ColorModel::grey : ColorModel::rgb;
 
     std::vector<std::uint8_t> stream(b.begin(), b.begin() + 8 + 8 + 13 + 4);
     bool have_metadata = false;
@@ -134,12 +136,17 @@ void read_png_header(PhotoFile& photo) {
         const std::uint32_t length = read_be32(&b[pos]);
         if (length > n - pos - 12) break;  // truncated chunk: the decoder reports it
         const char* type = reinterpret_cast<const char*>(&b[pos + 4]);
-        const bool wanted = std::memcmp(type, "eXIf", 4) == 0 ||
-                            std::memcmp(type, "tEXt", 4) == 0 ||
-                            std::memcmp(type, "zTXt", 4) == 0 || std::memcmp(type, "iTXt", 4) == 0;
-        if (wanted) {
+        const bool metadata = std::memcmp(type, "eXIf", 4) == 0 ||
+                              std::memcmp(type, "tEXt", 4) == 0 ||
+                              std::memcmp(type, "zTXt", 4) == 0 ||
+                              std::memcmp(type, "iTXt", 4) == 0 || std::memcmp(type, "iCCP", 4) == 0;
+        // Without its palette libpng refuses an indexed image at the IDAT
+        // header ("Missing PLTE before IDAT"); the palette is kept in every
+        // colour type, as the decoder will meet it too.
+        const bool needed = std::memcmp(type, "PLTE", 4) == 0;
+        if (metadata || needed) {
             stream.insert(stream.end(), b.begin() + pos, b.begin() + pos + 12 + length);
-            have_metadata = true;
+            have_metadata = have_metadata || metadata;
         }
         if (std::memcmp(type, "IEND", 4) == 0) break;
         pos += 12 + std::size_t{length};
@@ -181,6 +188,14 @@ void read_png_header(PhotoFile& photo) {
             if (length == 0) length = std::strlen(texts[i].text);
             photo.xmp.assign(texts[i].text, length);
             break;
+        }
+        png_charp name = nullptr;
+        int compression = 0;
+        png_bytep profile = nullptr;
+        png_uint_32 profile_size = 0;
+        if (png_get_iCCP(png, info, &name, &compression, &profile, &profile_size) != 0 &&
+            profile != nullptr) {
+            photo.icc_profile.assign(profile, profile + profile_size);
         }
     }
     png_destroy_read_struct(&png, &info, nullptr);
@@ -248,9 +263,12 @@ int exif_orientation(const std::vector<std::uint8_t>& tiff) {
         const std::size_t entry = ifd + 2 + std::size_t{i} * 12;
         if (entry + 12 > n) return 1;
         if (u16(entry) != 274) continue;
-        // SHORT, at least one value; a single SHORT sits in the entry itself.
-        if (u16(entry + 2) != 3 || u32(entry + 4) < 1) return 1;
-        const std::uint32_t value = u16(entry + 8);
+        // SHORT as the standard says, or LONG as some writers store it (other
+        // readers turn such photos too); either way the first value sits in
+        // the entry itself.
+        const std::uint32_t type = u16(entry + 2);
+        if ((type != 3 && type != 4) || u32(entry + 4) < 1) return 1;
+        const std::uint32_t value = type == 3 ? u16(entry + 8) : u32(entry + 8);
         return value >= 1 && value <= 8 ? static_cast<int>(value) : 1;
     }
     return 1;

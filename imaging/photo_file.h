@@ -13,14 +13,21 @@ namespace ovanta {
 
 enum class ImageFormat { jpeg, png };
 
+// How the file stores its colours: grey (JPEG with one component, grey PNG),
+// CMYK (JPEG with four components, CMYK or YCCK), or RGB (everything else,
+// palette PNGs included).
+enum class ColorModel { rgb, grey, cmyk };
+
 // An opened photo: the file's bytes, its format and stored size, and its
 // metadata blobs, read without decoding any pixel. Opening reads the file once
 // (a very large one is mapped instead, see file_bytes.h); decoding (decode.h)
 // works from these bytes, so the file itself is closed again before
-// open_photo returns.
+// open_photo returns. The metadata fields hold the same thing whatever the
+// format, so that what a framed file carries is decided in one place.
 struct PhotoFile {
     std::filesystem::path path;
     ImageFormat format = ImageFormat::jpeg;
+    ColorModel color_model = ColorModel::rgb;
     int stored_width = 0;   // as stored, before the EXIF orientation is applied
     int stored_height = 0;
     // TIFF structure of the EXIF block (a JPEG APP1 "Exif\0\0" segment without
@@ -29,6 +36,16 @@ struct PhotoFile {
     // The XMP packet (JPEG APP1 "http://ns.adobe.com/xap/1.0/\0"; PNG tEXt, zTXt
     // or iTXt chunk with keyword "XML:com.adobe.xmp"), raw bytes; empty when none.
     std::string xmp;
+    // The extended XMP that `xmp` names in xmpNote:HasExtendedXMP (JPEG APP1
+    // "http://ns.adobe.com/xmp/extension/" chunks, joined); empty when none or
+    // when its chunks do not cover it.
+    std::string xmp_extended;
+    // The embedded ICC profile as stored (JPEG APP2 "ICC_PROFILE" chunks joined
+    // in sequence order, PNG iCCP inflated); empty when none or when the JPEG
+    // chunks are not one complete set. Not checked further: see icc_profile.h.
+    std::vector<std::uint8_t> icc_profile;
+    // The IPTC-IIM record (JPEG APP13 Photoshop resource 0x0404); empty when none.
+    std::vector<std::uint8_t> iptc;
     // The whole file, read-only; copies of the PhotoFile share it.
     FileBytes bytes;
 };
@@ -47,8 +64,9 @@ PhotoFile open_photo(const std::filesystem::path& path);
 PhotoFile open_photo_bytes(std::vector<std::uint8_t> bytes,
                            std::filesystem::path name_for_messages);
 
-// EXIF Orientation (tag 274 of IFD0) read from a TIFF block; 1 when the block,
-// the tag or a usable value is missing, or the value lies outside 1-8.
+// EXIF Orientation (tag 274 of IFD0, stored as SHORT or LONG) read from a TIFF
+// block; 1 when the block, the tag or a usable value is missing, or the value
+// lies outside 1-8.
 int exif_orientation(const std::vector<std::uint8_t>& tiff);
 
 }  // namespace ovanta

@@ -17,6 +17,21 @@ RectF scale_rect(const PixelRect& rect, int from_width, int from_height, int to_
     return {rect.left * scale_x, rect.top * scale_y, rect.width * scale_x, rect.height * scale_y};
 }
 
+namespace {
+
+// A failed render's payload: its error and nothing else.
+void failed(PreviewPayload& payload, Error error) {
+    payload.result.reset();
+    payload.photo_rect.reset();
+    payload.colors.reset();
+    payload.caption.reset();
+    payload.display_image.reset();
+    payload.color_profile.clear();
+    payload.error = std::move(error);
+}
+
+}  // namespace
+
 PreviewPayload render_preview(const PreviewRequest& request) {
     PreviewPayload payload;
     payload.token = request.token;
@@ -47,13 +62,9 @@ PreviewPayload render_preview(const PreviewRequest& request) {
         payload.result = std::move(shown);
         payload.colors = std::move(rendered.palette_colors);
         payload.caption = std::move(rendered.exif_caption);
+        payload.color_profile = std::move(rendered.metadata.icc_profile);
     } catch (...) {
-        payload.result.reset();
-        payload.photo_rect.reset();
-        payload.colors.reset();
-        payload.caption.reset();
-        payload.display_image.reset();
-        payload.error = current_error();
+        failed(payload, current_error());
     }
     return payload;
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "color/rgb.h"
 #include "framing/layout.h"
@@ -38,6 +39,9 @@ struct PreviewPayload {
     std::optional<RectF> photo_rect;  // the photo inside result, in its pixels
     std::optional<Palette> colors;    // empty when colours were off
     std::optional<std::string> caption;
+    // The ICC profile the colours of result and display_image are in (the
+    // photo's own RGB profile); empty for sRGB and after a failure.
+    std::vector<std::uint8_t> color_profile;
     // `result` already fitted to the request's preview area size (as
     // display_rect fits it); absent when the area was unknown or too small.
     // The window uses it when the area still has that size.

@@ -655,5 +655,25 @@ Output folder:
         <source>参数无效</source>
         <translation>Invalid argument</translation>
     </message>
+    <message>
+        <source>元数据过长</source>
+        <translation>the metadata is too long</translation>
+    </message>
+    <message>
+        <source>色彩配置文件过长：%1 字节，JPEG 最多容纳 %2 字节</source>
+        <translation>the colour profile is too long: %1 bytes; a JPEG holds at most %2</translation>
+    </message>
+    <message>
+        <source>XMP 数据包过长：%1 字节，JPEG 最多容纳 %2 字节</source>
+        <translation>the XMP packet is too long: %1 bytes; a JPEG holds at most %2</translation>
+    </message>
+    <message>
+        <source>扩展 XMP 数据包过长：%1 字节，JPEG 最多容纳 %2 字节</source>
+        <translation>the extended XMP packet is too long: %1 bytes; a JPEG holds at most %2</translation>
+    </message>
+    <message>
+        <source>IPTC 数据过长：%1 字节，JPEG 最多容纳 %2 字节</source>
+        <translation>the IPTC data is too long: %1 bytes; a JPEG holds at most %2</translation>
+    </message>
 </context>
 </TS>

@@ -93,6 +93,12 @@ std::vector<WordingCase> wording_cases() {
          "无法写入 out/x_framed.jpg：EXIF 数据过长（70000 字节，一个 JPEG 数据段最多容纳 65,533 字节）",
          "cannot write out/x_framed.jpg: the EXIF data is too long (70000 bytes; one JPEG segment "
          "holds at most 65,533)"},
+        {"metadata too long",
+         Error(ErrorKind::metadata_too_long, DESTINATION,
+               "the IPTC data is too long (70,000 bytes; a JPEG holds at most 65,507)"),
+         "无法写入 out/x_framed.jpg（IPTC 数据过长：70,000 字节，JPEG 最多容纳 65,507 字节）",
+         "cannot write out/x_framed.jpg (the IPTC data is too long: 70,000 bytes; a JPEG holds "
+         "at most 65,507)"},
         {"font", Error(ErrorKind::font_unusable, fs::path("fonts") / "arialbd.ttf", "unknown file format"),
          "无法载入字体 fonts/arialbd.ttf（无法识别的文件格式）",
          "cannot load the font fonts/arialbd.ttf (unknown file format)"},

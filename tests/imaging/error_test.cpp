@@ -41,6 +41,10 @@ TEST(ErrorText, NamesTheFileOnlyWhenTheLineIsNotAboutIt) {
          "holds at most 65,533)",
          "cannot write out/x_framed.jpg: the EXIF data is too long (70000 bytes; one JPEG segment "
          "holds at most 65,533)"},
+        {"other metadata too long",
+         Error(ErrorKind::metadata_too_long, out, "the IPTC data is too long (70,000 bytes; a JPEG holds at most 65,507)"),
+         "cannot write out/x_framed.jpg: the IPTC data is too long (70,000 bytes; a JPEG holds at most 65,507)",
+         "cannot write out/x_framed.jpg: the IPTC data is too long (70,000 bytes; a JPEG holds at most 65,507)"},
         {"plain text", Error("something odd"), "something odd", "something odd"},
     };
     for (const WordingCase& c : cases) {

@@ -238,6 +238,13 @@ Bytes big_endian_tiff(std::uint16_t tag, std::uint16_t type, std::uint32_t count
             0};
 }
 
+// Big-endian TIFF with one IFD0 LONG entry holding `value`.
+Bytes big_endian_long_tiff(std::uint16_t tag, std::uint32_t value) {
+    Bytes tiff = big_endian_tiff(tag, 4, 1, 0);
+    for (int i = 0; i < 4; ++i) tiff[18 + i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+    return tiff;
+}
+
 Bytes with_orientation(std::uint16_t value) {
     return testing::make_exif_tiff({{274, std::vector<std::uint16_t>{value}}});
 }
@@ -262,8 +269,12 @@ TEST(ExifOrientation, ReadsTagOfIfd0InBothByteOrders) {
         {"no orientation tag", testing::make_exif_tiff({{271, std::string("Maker")}}), 1},
         {"value 0", with_orientation(0), 1},
         {"value 9", with_orientation(9), 1},
-        {"LONG instead of SHORT", testing::make_exif_tiff({{274, std::vector<std::uint32_t>{6}}}),
-         1},
+        {"little-endian LONG 6", testing::make_exif_tiff({{274, std::vector<std::uint32_t>{6}}}),
+         6},
+        {"big-endian LONG 8", big_endian_long_tiff(274, 8), 8},
+        {"LONG beyond 8 in its upper half",
+         testing::make_exif_tiff({{274, std::vector<std::uint32_t>{0x10006}}}), 1},
+        {"BYTE instead of SHORT", big_endian_tiff(274, 1, 1, 0x0600), 1},
         {"count 0", big_endian_tiff(274, 3, 0, 6), 1},
         {"empty block", {}, 1},
     };

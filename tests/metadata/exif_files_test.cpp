@@ -6,14 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"  // Exiv2 0.27 uses std::auto_ptr
-#endif
-#include <exiv2/exiv2.hpp>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
 
 #include <charconv>
 #include <filesystem>
@@ -26,6 +18,7 @@
 #include "imaging/photo_file.h"
 #include "metadata/exif_data.h"
 #include "metadata/exif_directories.h"
+#include "tests/support/exiv2.h"
 #include "tests/support/fixtures.h"
 
 namespace ovanta {

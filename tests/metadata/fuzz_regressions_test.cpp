@@ -14,10 +14,16 @@
 
 #include "imaging/decode.h"
 #include "imaging/error.h"
+#include "imaging/icc_profile.h"
 #include "imaging/photo_file.h"
+#include "imaging/photoshop_iptc.h"
+#include "imaging/profile_conversion.h"
 #include "metadata/caption.h"
 #include "metadata/exif_data.h"
+#include "metadata/exif_patch.h"
+#include "metadata/md5.h"
 #include "metadata/xmp.h"
+#include "metadata/xmp_patch.h"
 #include "tests/support/fixtures.h"
 
 namespace ovanta {
@@ -65,6 +71,50 @@ void decode_all_ways(const std::vector<std::uint8_t>& bytes) {
     }
 }
 
+// The framed size from the first two bytes, then the block, as the target
+// reads them.
+void patch_exif(const std::vector<std::uint8_t>& bytes) {
+    if (bytes.size() < 2) return;
+    const std::span<const std::uint8_t> tiff(bytes.data() + 2, bytes.size() - 2);
+    const int width = 1 + bytes[0] * 300, height = 1 + bytes[1] * 7;
+    if (const auto patched = patch_exif_in_place(tiff, width, height)) {
+        EXPECT_EQ(exif_orientation(*patched), 1);
+        EXPECT_LE(patched->size(), tiff.size() + 1 + 2 + 65'536u * 12 + 4);
+    }
+    EXPECT_EQ(exif_orientation(exif_for_output(tiff, width, height)), 1);
+}
+
+void use_profile(const std::vector<std::uint8_t>& bytes) {
+    const std::size_t payload = ICC_CHUNK_HEADER_SIZE + 1 + (bytes.empty() ? 0 : bytes[0]) * 16;
+    std::vector<IccChunk> chunks;
+    const auto payloads = split_icc_into_app2(bytes, payload);
+    for (const auto& p : payloads) chunks.push_back({p[12], p[13], std::span<const std::uint8_t>(p).subspan(14)});
+    if (!payloads.empty()) {
+        EXPECT_EQ(join_icc_chunks(chunks), bytes);
+    }
+    if (!read_icc_header(bytes)) return;
+    std::uint8_t in[16 * 4] = {}, out[16 * 4];
+    if (const auto cmyk = CmykToSrgb::create(bytes, true, 4)) cmyk->convert(in, out, 16);
+    if (const auto table = grey_to_srgb_table(bytes)) apply_grey_table(*table, in, 16, 3);
+}
+
+void patch_xmp_and_iptc(const std::vector<std::uint8_t>& bytes) {
+    const std::string_view input(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    const std::size_t nul = input.find('\0');
+    const std::string_view packet = input.substr(0, nul);
+    const std::string_view extended = nul == std::string_view::npos ? "" : input.substr(nul + 1);
+    const FramedXmp out = xmp_for_output(packet, extended, 6016, 4512);
+    if (extended.empty()) {
+        EXPECT_LE(out.packet.size(), MAX_XMP_PACKET);
+    }
+    if (!out.extended.empty()) {
+        EXPECT_EQ(out.extended_guid, md5_hex(out.extended));
+    }
+    const std::vector<std::uint8_t> app13 = photoshop_app13_for_iptc(bytes);
+    EXPECT_EQ(iptc_from_photoshop_resources(std::span<const std::uint8_t>(app13).subspan(PHOTOSHOP_APP13_ID_SIZE)),
+              bytes);
+}
+
 struct Target {
     const char* name;
     std::function<void(const std::vector<std::uint8_t>&)> run;
@@ -73,7 +123,8 @@ struct Target {
 const Target TARGETS[] = {
     {"open_photo", open_and_read_metadata}, {"exif_caption", caption_and_output_exif},
     {"xmp", search_xmp},                    {"decode_jpeg", decode_all_ways},
-    {"decode_png", decode_all_ways},
+    {"decode_png", decode_all_ways},        {"exif_patch", patch_exif},
+    {"icc_profile", use_profile},           {"xmp_iptc", patch_xmp_and_iptc},
 };
 
 TEST(FuzzRegressions, EveryKeptInputIsReadOrRefusedWithAnError) {

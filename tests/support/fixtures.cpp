@@ -1,5 +1,6 @@
 #include "tests/support/fixtures.h"
 
+#include <lcms2.h>
 #include <png.h>
 #include <zlib.h>
 
@@ -233,6 +234,8 @@ void write_test_jpeg(const std::filesystem::path& path, const Image& rgb,
     cinfo.in_color_space = grey ? JCS_GRAYSCALE : ink ? JCS_CMYK : JCS_RGB;
     jpeg_set_defaults(&cinfo);  // CMYK input gets an Adobe marker
     if (options.kind == JpegKind::ycck) jpeg_set_colorspace(&cinfo, JCS_YCCK);
+    const bool plain_ink = ink && !options.plain_cmyk.empty();
+    if (plain_ink) cinfo.write_Adobe_marker = FALSE;
     if (options.kind == JpegKind::progressive) jpeg_simple_progression(&cinfo);
     jpeg_set_quality(&cinfo, options.quality, TRUE);
     jpeg_start_compress(&cinfo, TRUE);
@@ -247,6 +250,24 @@ void write_test_jpeg(const std::filesystem::path& path, const Image& rgb,
         app1.insert(app1.end(), options.xmp.begin(), options.xmp.end());
         jpeg_write_marker(&cinfo, JPEG_APP0 + 1, app1.data(), static_cast<unsigned>(app1.size()));
     }
+    if (!options.icc_profile.empty()) {
+        const std::size_t per_chunk = options.icc_chunk_size;
+        const std::size_t count = (options.icc_profile.size() + per_chunk - 1) / per_chunk;
+        for (std::size_t i = 0; i < count; ++i) {
+            const char id[] = "ICC_PROFILE";
+            std::vector<std::uint8_t> app2(id, id + sizeof id);
+            app2.push_back(static_cast<std::uint8_t>(i + 1));
+            app2.push_back(static_cast<std::uint8_t>(count));
+            const std::size_t end = std::min(options.icc_profile.size(), (i + 1) * per_chunk);
+            app2.insert(app2.end(), options.icc_profile.begin() + static_cast<std::ptrdiff_t>(i * per_chunk),
+                        options.icc_profile.begin() + static_cast<std::ptrdiff_t>(end));
+            jpeg_write_marker(&cinfo, JPEG_APP0 + 2, app2.data(), static_cast<unsigned>(app2.size()));
+        }
+    }
+    for (const JpegSegment& segment : options.segments) {
+        jpeg_write_marker(&cinfo, segment.marker, segment.payload.data(),
+                          static_cast<unsigned>(segment.payload.size()));
+    }
     std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 4);
     while (cinfo.next_scanline < cinfo.image_height) {
         const std::uint8_t* src = rgb.row(static_cast<int>(cinfo.next_scanline));
@@ -254,6 +275,10 @@ void write_test_jpeg(const std::filesystem::path& path, const Image& rgb,
             const std::uint8_t* p = src + x * 3;
             if (grey) {
                 row[x] = fixture_grey(p);
+            } else if (plain_ink) {
+                const std::size_t at =
+                    (static_cast<std::size_t>(cinfo.next_scanline) * width + x) * 4;
+                std::memcpy(&row[x * 4], &options.plain_cmyk.at(at), 4);
             } else if (ink) {
                 // Adobe's inverted ink: decoding multiplies each stored value by
                 // the stored black, so R = Cs * Ks / 255.
@@ -289,6 +314,10 @@ void append_to_vector(png_structp png, png_bytep data, png_size_t length) {
 void no_flush(png_structp) {}
 
 void set_metadata(png_structp png, png_infop info, const PngFixture& options) {
+    if (!options.icc_profile.empty()) {
+        png_set_iCCP(png, info, "test profile", PNG_COMPRESSION_TYPE_BASE,
+                     options.icc_profile.data(), static_cast<png_uint_32>(options.icc_profile.size()));
+    }
     if (!options.exif.empty()) {
         png_set_eXIf_1(png, info, static_cast<png_uint_32>(options.exif.size()),
                        const_cast<png_bytep>(options.exif.data()));
@@ -426,13 +455,132 @@ void write_test_png(const std::filesystem::path& path, const Image& image,
                          nullptr);
         }
     }
-    set_metadata(png, options.metadata_after_pixels ? end_info : info, options);
+    if (!options.icc_profile.empty() && options.metadata_after_pixels) {
+        // A profile belongs before the image data even when the rest follows it.
+        PngFixture profile_only;
+        profile_only.icc_profile = options.icc_profile;
+        set_metadata(png, info, profile_only);
+        PngFixture rest = options;
+        rest.icc_profile.clear();
+        set_metadata(png, end_info, rest);
+    } else {
+        set_metadata(png, options.metadata_after_pixels ? end_info : info, options);
+    }
     png_write_info(png, info);
     for (auto& row : rows) png_write_row(png, row.data());
     png_write_end(png, options.metadata_after_pixels ? end_info : nullptr);
     png_destroy_info_struct(png, &end_info);
     png_destroy_write_struct(&png, &info);
     write_bytes(path, bytes);
+}
+
+// ---------------------------------------------------------------- IPTC
+
+std::vector<std::uint8_t> iptc_byline_and_copyright() {
+    std::vector<std::uint8_t> record = {0x1C, 0x02, 0x00, 0x00, 0x02, 0x00, 0x04};  // record version 4
+    for (const auto& [dataset, text] : {std::pair{0x50, std::string("Ann Example")},
+                                        std::pair{0x74, std::string("(c) 2024 Ann Example")}}) {
+        record.insert(record.end(), {0x1C, 0x02, static_cast<std::uint8_t>(dataset), 0,
+                                     static_cast<std::uint8_t>(text.size())});
+        record.insert(record.end(), text.begin(), text.end());
+    }
+    return record;
+}
+
+// ---------------------------------------------------------------- ICC
+
+namespace {
+
+std::vector<std::uint8_t> saved(cmsHPROFILE profile) {
+    cmsUInt32Number size = 0;
+    cmsSaveProfileToMem(profile, nullptr, &size);
+    std::vector<std::uint8_t> bytes(size);
+    cmsSaveProfileToMem(profile, bytes.data(), &size);
+    cmsCloseProfile(profile);
+    return bytes;
+}
+
+void describe(cmsHPROFILE profile, const char* text) {
+    cmsMLU* description = cmsMLUalloc(nullptr, 1);
+    cmsMLUsetASCII(description, "en", "US", text);
+    cmsWriteTag(profile, cmsSigProfileDescriptionTag, description);
+    cmsMLUfree(description);
+}
+
+cmsHPROFILE rgb_profile(const cmsCIExyYTRIPLE& primaries, double gamma, const char* name) {
+    cmsCIExyY white;
+    cmsWhitePointFromTemp(&white, 6504);
+    cmsToneCurve* curve = cmsBuildGamma(nullptr, gamma);
+    cmsToneCurve* curves[3] = {curve, curve, curve};
+    cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
+    cmsFreeToneCurve(curve);
+    describe(profile, name);
+    return profile;
+}
+
+// CMYK ink (0..65535, 0 = none) to Lab, by plain subtractive arithmetic in
+// sRGB.
+int ink_to_lab(const cmsUInt16Number in[], cmsUInt16Number out[], void* srgb_to_lab) {
+    double rgb[3];
+    const double k = in[3] / 65535.0;
+    for (int c = 0; c < 3; ++c) rgb[c] = (1.0 - in[c] / 65535.0) * (1.0 - k);
+    cmsCIELab lab;
+    cmsDoTransform(static_cast<cmsHTRANSFORM>(srgb_to_lab), rgb, &lab, 1);
+    cmsFloat2LabEncoded(out, &lab);
+    return TRUE;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> make_icc_profile(TestProfile kind) {
+    switch (kind) {
+        case TestProfile::srgb: {
+            cmsHPROFILE profile = cmsCreate_sRGBProfile();
+            return saved(profile);
+        }
+        case TestProfile::adobe_rgb:
+            return saved(rgb_profile({{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}}, 2.2,
+                                     "Test Adobe RGB (1998)"));
+        case TestProfile::gamma18_rgb:
+            return saved(rgb_profile({{0.63, 0.34, 1.0}, {0.295, 0.605, 1.0}, {0.155, 0.077, 1.0}},
+                                     1.8, "Test RGB gamma 1.8"));
+        case TestProfile::grey_gamma22: {
+            cmsToneCurve* curve = cmsBuildGamma(nullptr, 2.2);
+            cmsHPROFILE profile = cmsCreateGrayProfile(cmsD50_xyY(), curve);
+            cmsFreeToneCurve(curve);
+            describe(profile, "Test grey gamma 2.2");
+            return saved(profile);
+        }
+        case TestProfile::cmyk: {
+            cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+            cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+            cmsHTRANSFORM srgb_to_lab = cmsCreateTransform(srgb, TYPE_RGB_DBL, lab, TYPE_Lab_DBL,
+                                                           INTENT_PERCEPTUAL, cmsFLAGS_NOCACHE);
+            cmsCloseProfile(srgb);
+            cmsCloseProfile(lab);
+            cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
+            cmsSetProfileVersion(profile, 4.3);
+            cmsSetDeviceClass(profile, cmsSigOutputClass);
+            cmsSetColorSpace(profile, cmsSigCmykData);
+            cmsSetPCS(profile, cmsSigLabData);
+            cmsSetHeaderRenderingIntent(profile, INTENT_RELATIVE_COLORIMETRIC);
+            cmsPipeline* table = cmsPipelineAlloc(nullptr, 4, 3);
+            cmsStage* grid = cmsStageAllocCLut16bit(nullptr, 7, 4, 3, nullptr);
+            cmsStageSampleCLut16bit(grid, ink_to_lab, srgb_to_lab, 0);
+            // Identity curves around the grid: the form a v4 AToB table takes.
+            cmsPipelineInsertStage(table, cmsAT_BEGIN, cmsStageAllocToneCurves(nullptr, 4, nullptr));
+            cmsPipelineInsertStage(table, cmsAT_END, grid);
+            cmsPipelineInsertStage(table, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr));
+            cmsWriteTag(profile, cmsSigAToB0Tag, table);
+            cmsWriteTag(profile, cmsSigAToB1Tag, table);
+            cmsPipelineFree(table);
+            cmsDeleteTransform(srgb_to_lab);
+            cmsWriteTag(profile, cmsSigMediaWhitePointTag, cmsD50_XYZ());
+            describe(profile, "Test CMYK ink");
+            return saved(profile);
+        }
+    }
+    return {};
 }
 
 }  // namespace ovanta::testing

@@ -52,11 +52,23 @@ std::vector<std::uint8_t> make_exif_tiff(const std::vector<TiffEntry>& main,
 std::uint8_t fixture_grey(const std::uint8_t* rgb);
 
 enum class JpegKind { rgb, grey, cmyk, ycck, progressive };
+// A marker segment written as it stands after the others (e.g. 0xED with a
+// Photoshop resource payload, or an XMP extension chunk).
+struct JpegSegment {
+    int marker;
+    std::vector<std::uint8_t> payload;
+};
 struct JpegFixture {
     JpegKind kind = JpegKind::rgb;
     int quality = 90;
     std::vector<std::uint8_t> exif{};  // TIFF block, written as APP1 "Exif\0\0"
     std::string xmp{};                 // written as APP1 XMP when not empty
+    std::vector<std::uint8_t> icc_profile{};  // written as APP2 "ICC_PROFILE" chunks
+    std::size_t icc_chunk_size = 60'000;      // profile bytes per APP2 chunk
+    std::vector<JpegSegment> segments{};
+    // For cmyk and ycck: ink values (4 per pixel, 0 = no ink) written as they
+    // stand, without an Adobe marker, instead of the RGB image's colours.
+    std::vector<std::uint8_t> plain_cmyk{};
 };
 // Writes `rgb` (3 channels) as a JPEG with the given kind and metadata.
 void write_test_jpeg(const std::filesystem::path& path, const Image& rgb,
@@ -70,10 +82,22 @@ struct PngFixture {
     std::string xmp{};                 // keyword "XML:com.adobe.xmp" when not empty
     PngTextChunk xmp_chunk = PngTextChunk::itxt;
     bool metadata_after_pixels = false;  // eXIf and text chunks after IDAT
+    std::vector<std::uint8_t> icc_profile{};  // written as an iCCP chunk when not empty
 };
 // Writes `image` (3 or 4 channels) as a PNG of the given kind and metadata.
 void write_test_png(const std::filesystem::path& path, const Image& image,
                     const PngFixture& options = {});
+
+// Real ICC profiles made with LittleCMS: sRGB; Adobe RGB (1998) primaries with
+// gamma 2.2; an RGB profile with gamma 1.8; a grey profile with gamma 2.2; and
+// a CMYK profile whose AToB0 table turns ink into colour by plain subtractive
+// arithmetic (a small grid, so interpolation shows).
+enum class TestProfile { srgb, adobe_rgb, gamma18_rgb, grey_gamma22, cmyk };
+std::vector<std::uint8_t> make_icc_profile(TestProfile kind);
+
+// An IPTC-IIM record with By-line (2:80) "Ann Example" and Copyright Notice
+// (2:116) "(c) 2024 Ann Example".
+std::vector<std::uint8_t> iptc_byline_and_copyright();
 
 // One PNG chunk: length, type, data and CRC, for hand-built files.
 std::vector<std::uint8_t> png_chunk(std::string_view type, const std::vector<std::uint8_t>& data);
