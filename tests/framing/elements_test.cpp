@@ -111,7 +111,7 @@ TEST_F(LogoTest, CopiesAreTheCallersAndBadFilesFail) {
         ASSERT_NE(error.cause(), nullptr);
         EXPECT_EQ(error.cause()->kind(), ErrorKind::not_an_image);
         EXPECT_EQ(error_text(error, "photo.jpg"),
-                  "cannot use the brand logo " + bad.string() + ": not a JPEG or PNG image");
+                  "cannot use the brand logo " + bad.string() + ": not a JPEG, PNG, HEIC, AVIF, WebP or TIFF image");
     }
     EXPECT_FALSE(load_brand_logo("no-such-logo.png"));
 }
