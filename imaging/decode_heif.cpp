@@ -175,15 +175,14 @@ void read_profile(PhotoFile& photo, const heif_image_handle* handle) {
     heif_nclx_color_profile_free(nclx);
 }
 
-// Whether the decoded image (or, failing that, the file) says its samples
-// span the limited "video" range (16-235 for 8 bits).
+// Whether the file's colour box (or, without one, the coded image) says the
+// samples span the limited "video" range (16-235 for 8 bits).
 bool limited_range(const heif_image* image, const heif_image_handle* handle) {
     heif_color_profile_nclx* nclx = nullptr;
-    if (heif_image_get_nclx_color_profile(image, &nclx).code != heif_error_Ok || nclx == nullptr) {
+    if (heif_image_handle_get_nclx_color_profile(handle, &nclx).code != heif_error_Ok || nclx == nullptr) {
         heif_nclx_color_profile_free(nclx);
         nclx = nullptr;
-        if (heif_image_handle_get_nclx_color_profile(handle, &nclx).code != heif_error_Ok ||
-            nclx == nullptr) {
+        if (heif_image_get_nclx_color_profile(image, &nclx).code != heif_error_Ok || nclx == nullptr) {
             heif_nclx_color_profile_free(nclx);
             return false;
         }
@@ -317,19 +316,20 @@ Image decode_heif(const PhotoFile& photo, bool keep_alpha, int threads) {
     const heif_image_handle* handle = reader.handle;
     // A grid declares the size of its canvas apart from the image's own size,
     // and libheif makes the canvas before it finds out that the tiles cannot
-    // fill it: a few hundred bytes could claim gigabytes. The canvas may be
-    // no larger on either side than the image (before its crop) says it is.
-    const int side = std::max({heif_image_handle_get_width(handle), heif_image_handle_get_height(handle),
-                               heif_image_handle_get_ispe_width(handle),
-                               heif_image_handle_get_ispe_height(handle)});
-    if (static_cast<std::int64_t>(heif_image_handle_get_ispe_width(handle)) *
-            heif_image_handle_get_ispe_height(handle) >
-        MAX_IMAGE_PIXELS) {
+    // fill it: a few hundred bytes could claim gigabytes. libheif's limit per
+    // side is therefore fitted to the image: twice its larger side (a single
+    // tile may overhang the canvas that far) plus the padding a codec adds.
+    const std::int64_t ispe_width = heif_image_handle_get_ispe_width(handle);
+    const std::int64_t ispe_height = heif_image_handle_get_ispe_height(handle);
+    if (ispe_width * ispe_height > MAX_IMAGE_PIXELS) {
         throw Error(ErrorKind::image_too_large, photo.path,
-                    std::to_string(heif_image_handle_get_ispe_width(handle)) + " x " +
-                        std::to_string(heif_image_handle_get_ispe_height(handle)));
+                    std::to_string(ispe_width) + " x " + std::to_string(ispe_height));
     }
-    heif_context_set_maximum_image_size_limit(reader.context, side + 1);
+    const std::int64_t side = std::max({std::int64_t{heif_image_handle_get_width(handle)},
+                                        std::int64_t{heif_image_handle_get_height(handle)}, ispe_width,
+                                        ispe_height});
+    heif_context_set_maximum_image_size_limit(
+        reader.context, static_cast<int>(std::min<std::int64_t>(2 * side + 128, READ_SIDE_LIMIT)));
     heif_context_set_max_decoding_threads(reader.context, threads);
 
     OptionsGuard options;
