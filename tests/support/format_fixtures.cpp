@@ -195,19 +195,20 @@ struct Picture {
 };
 
 std::vector<std::uint8_t> still_webp(const Image& image, bool lossless) {
-    std::uint8_t* output = nullptr;
-    const int stride = static_cast<int>(image.stride());
-    std::size_t size = 0;
-    if (image.channels() == 4) {
-        size = lossless ? WebPEncodeLosslessRGBA(image.data(), image.width(), image.height(), stride, &output)
-                        : WebPEncodeRGBA(image.data(), image.width(), image.height(), stride, 95, &output);
-    } else {
-        size = lossless ? WebPEncodeLosslessRGB(image.data(), image.width(), image.height(), stride, &output)
-                        : WebPEncodeRGB(image.data(), image.width(), image.height(), stride, 95, &output);
-    }
-    if (size == 0) throw std::runtime_error("libwebp encode");
-    std::vector<std::uint8_t> bytes(output, output + size);
-    WebPFree(output);
+    WebPConfig config;
+    if (!WebPConfigInit(&config)) throw std::runtime_error("libwebp config");
+    config.lossless = lossless ? 1 : 0;
+    config.quality = lossless ? 75 : 95;
+    config.exact = 1;  // keep the colours under transparent pixels
+    Picture picture(image, lossless);
+    WebPMemoryWriter writer;
+    WebPMemoryWriterInit(&writer);
+    picture.picture.writer = WebPMemoryWrite;
+    picture.picture.custom_ptr = &writer;
+    const bool ok = WebPEncode(&config, &picture.picture) != 0;
+    std::vector<std::uint8_t> bytes(writer.mem, writer.mem + writer.size);
+    WebPMemoryWriterClear(&writer);
+    if (!ok) throw std::runtime_error("libwebp encode");
     return bytes;
 }
 
@@ -218,6 +219,7 @@ std::vector<std::uint8_t> animated_webp(const Image& image, bool lossless) {
     WebPConfig config;
     WebPConfigInit(&config);
     config.lossless = lossless ? 1 : 0;
+    config.exact = 1;
     Image second = image.clone();
     for (std::size_t i = 0; i < second.size_bytes(); ++i) {
         if (second.channels() == 3 || i % 4 != 3) second.data()[i] = static_cast<std::uint8_t>(255 - second.data()[i]);
