@@ -88,11 +88,12 @@ private:
     bool little_;
 };
 
-// A directory to write: its entries, and for its pointer entries the
-// directories they lead to.
+// A directory to write: its entries, and the directories its pointer
+// entries lead to.
 struct Directory {
+    std::uint16_t pointer_tag = 0;  // the tag of the entry that leads here
     std::vector<Entry> entries;
-    std::vector<std::pair<std::uint16_t, Directory>> children;  // by pointer tag
+    std::vector<Directory> children;
 };
 
 class Writer {
@@ -109,9 +110,9 @@ public:
     // directories its pointers lead to) and returns its offset.
     std::uint32_t append(const Directory& directory) {
         std::vector<Entry> entries = directory.entries;
-        for (const auto& [tag, child] : directory.children) {
+        for (const Directory& child : directory.children) {
             Entry pointer;
-            pointer.tag = tag;
+            pointer.tag = child.pointer_tag;
             pointer.type = 4;
             pointer.count = 1;
             entries.push_back(pointer);
@@ -130,7 +131,7 @@ public:
             put16(at + 2, e.type);
             put32(at + 4, e.count);
             const bool is_pointer = std::any_of(directory.children.begin(), directory.children.end(),
-                                                [&](const auto& c) { return c.first == e.tag; });
+                                                [&](const Directory& c) { return c.pointer_tag == e.tag; });
             if (is_pointer) {
                 pointer_slots.push_back({e.tag, at + 8});
             } else if (e.value.size() <= 4) {
@@ -142,8 +143,8 @@ public:
             }
         }
         for (const auto& [tag, slot] : pointer_slots) {
-            for (const auto& [child_tag, child] : directory.children) {
-                if (child_tag == tag) put32(slot, append(child));
+            for (const Directory& child : directory.children) {
+                if (child.pointer_tag == tag) put32(slot, append(child));
             }
         }
         return static_cast<std::uint32_t>(start);
@@ -185,7 +186,8 @@ std::optional<Directory> sub_directory(const Reader& reader, const Entry& entry,
         if (e.tag == INTEROP_POINTER) {
             if (!with_interop) continue;
             if (std::optional<Directory> interop = sub_directory(reader, e, false)) {
-                directory.children.push_back({INTEROP_POINTER, std::move(*interop)});
+                interop->pointer_tag = INTEROP_POINTER;
+                directory.children.push_back(std::move(*interop));
             }
             continue;
         }
@@ -226,11 +228,13 @@ TiffMetadata read_tiff_metadata(std::span<const std::uint8_t> file) {
             metadata.iptc = bytes();
         } else if (e.tag == EXIF_POINTER) {
             if (std::optional<Directory> d = sub_directory(reader, e, true)) {
-                exif.children.push_back({EXIF_POINTER, std::move(*d)});
+                d->pointer_tag = EXIF_POINTER;
+                exif.children.push_back(std::move(*d));
             }
         } else if (e.tag == GPS_POINTER) {
             if (std::optional<Directory> d = sub_directory(reader, e, false)) {
-                exif.children.push_back({GPS_POINTER, std::move(*d)});
+                d->pointer_tag = GPS_POINTER;
+                exif.children.push_back(std::move(*d));
             }
         } else if (std::find(std::begin(CAMERA_TAGS), std::end(CAMERA_TAGS), e.tag) !=
                    std::end(CAMERA_TAGS)) {
