@@ -33,7 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view USAGE = R"(usage:
-  ovanta-frame [options] PHOTO|FOLDER...   frame photos (a folder gives its JPG and PNG files)
+  ovanta-frame [options] PHOTO|FOLDER...   frame photos (a folder gives its photo files)
     -o, --output DIR      output folder (default: "framed-output" beside the first photo)
     -t, --template ID     classic (default), sample2, sample3, sample4, sample5, sample6
     --no-logo             leave out the brand mark
@@ -141,7 +141,7 @@ std::vector<std::string> color_codes(const Palette& palette) {
 }
 
 // What the operands name: the photos, as the window's list takes them
-// (folders expand to their files in Windows order, only JPG and PNG files are
+// (folders expand to their files in Windows order, only photo files (is_supported_photo) are
 // kept, a photo named twice is kept once), and the operands that name nothing
 // usable: missing, or a folder that cannot be listed.
 struct Operands {
@@ -171,7 +171,7 @@ Operands collect_photos(const std::vector<std::string>& operands, const Console&
         } else if (is_supported_photo(path)) {
             add(path);  // anything else it may be is the batch's to report
         } else {
-            console.err << "ovanta-frame: skipping " << operand << ": not a JPG or PNG photo\n";
+            console.err << "ovanta-frame: skipping " << operand << ": not a photo file (JPEG, PNG, HEIC, AVIF, WebP, TIFF)\n";
         }
     }
     return result;
@@ -232,7 +232,7 @@ int frame_command(const std::vector<std::string>& args, const Console& console) 
         console.err << operand_failure_line(failure) << "\n";
     if (collected.photos.empty()) {
         if (!collected.failed.empty()) return EXIT_SOME_FAILED;
-        throw UsageError{"no JPG or PNG photos among the given paths"};
+        throw UsageError{"no photos (JPEG, PNG, HEIC, AVIF, WebP, TIFF) among the given paths"};
     }
     batch.files = std::move(collected.photos);
     batch.output_dir = output ? *output : default_output_folder(batch.files.front().parent_path());

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <thread>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
 #include <new>
 #include <optional>
 #include <string>
@@ -35,6 +39,16 @@ namespace {
 // keeps both of a two-core machine's cores busy with one photo each.
 std::atomic<int> decodes_running{0};
 
+// The cores this process may run on: on Linux those of its affinity mask (a
+// run pinned to one core has one), elsewhere the machine's.
+int usable_cores() {
+#if defined(__linux__)
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
+#endif
+    return static_cast<int>(std::thread::hardware_concurrency());
+}
+
 struct DecodeCount {
     int running;
     DecodeCount() : running(decodes_running.fetch_add(1) + 1) {}
@@ -43,8 +57,7 @@ struct DecodeCount {
     DecodeCount& operator=(const DecodeCount&) = delete;
     // Cores that no decode uses, besides the calling thread's.
     int idle_cores() const {
-        const int cores = static_cast<int>(std::thread::hardware_concurrency());
-        return std::max(0, cores - running);
+        return std::max(0, usable_cores() - running);
     }
 };
 

@@ -104,7 +104,7 @@ std::vector<std::uint8_t> heif_bytes(const Image& image, const HeifFixture& opti
     if (options.lossless) {
         check(heif_encoder_set_lossless(o.encoder, 1), "lossless");
     } else {
-        check(heif_encoder_set_lossy_quality(o.encoder, 92), "quality");
+        check(heif_encoder_set_lossy_quality(o.encoder, options.quality), "quality");
     }
     if (options.monochrome) {
         check(heif_image_create(image.width(), image.height(), heif_colorspace_monochrome,
@@ -430,7 +430,8 @@ void write_test_tiff(const std::filesystem::path& path, const Image& image, cons
             }
         }
     } else {
-        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, jpeg ? 16 : 8);
+        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP,
+                     options.rows_per_strip > 0 ? options.rows_per_strip : jpeg ? 16 : 8);
         // Separate planes are written one whole plane after the other.
         for (int c = 0; planes && c < 3; ++c) {
             for (int y = 0; y < image.height(); ++y) {

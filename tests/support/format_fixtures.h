@@ -36,6 +36,7 @@ struct HeifFixture {
     bool limited_range = false;  // colr nclx says the samples are 16-235 (AV1)
     bool alpha = false;     // the image's 4th channel as an alpha plane
     bool lossless = false;
+    int quality = 92;       // when lossy
     // libheif's workaround for a macOS bug: the image wrapped in a 1 x 1 grid
     // instead of a crop box. Off: an odd size is cropped with 'clap'.
     bool grid = true;
@@ -71,6 +72,7 @@ struct TiffFixture {
     TiffCompression compression = TiffCompression::none;
     bool tiled = false;
     bool big_endian = false;
+    int rows_per_strip = 0;  // 0: 8 (16 with JPEG compression)
     int orientation = 0;  // the Orientation tag when not 0
     std::string make{}, model{};
     // The Exif sub-directory's shooting values, written when > 0.
