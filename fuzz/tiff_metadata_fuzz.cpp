@@ -13,9 +13,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const ovanta::TiffMetadata metadata = ovanta::read_tiff_metadata(std::span<const std::uint8_t>(data, size));
-    for (const auto* block : {&metadata.exif, &metadata.xmp, &metadata.icc_profile, &metadata.iptc}) {
+    for (const auto* block : {&metadata.xmp, &metadata.icc_profile, &metadata.iptc}) {
         if (block->size() > size) __builtin_trap();  // every value lies inside the file
     }
+    if (metadata.exif.size() > size + 65'536) __builtin_trap();  // never a multiple of the file
     if (metadata.exif.empty()) return 0;
     const int orientation = ovanta::exif_orientation(metadata.exif);
     if (orientation < 1 || orientation > 8) __builtin_trap();

@@ -13,6 +13,7 @@ constexpr std::uint16_t INTEROP_POINTER = 40965;
 constexpr std::uint16_t XMP_TAG = 700;
 constexpr std::uint16_t IPTC_TAG = 33723;
 constexpr std::uint16_t ICC_TAG = 34675;
+constexpr std::size_t MAX_BLOCK_GROWTH = 65'536;
 
 // IFD0 tags that describe the photo rather than how its pixels are stored.
 constexpr std::uint16_t CAMERA_TAGS[] = {270, 271, 272, 274, 282, 283, 296,
@@ -98,7 +99,8 @@ struct Directory {
 
 class Writer {
 public:
-    explicit Writer(bool little) : little_(little) {
+    // `limit`: the most bytes the block may take; past it append gives up.
+    Writer(bool little, std::size_t limit) : little_(little), limit_(limit) {
         const std::uint8_t header[8] = {
             static_cast<std::uint8_t>(little ? 'I' : 'M'), static_cast<std::uint8_t>(little ? 'I' : 'M'), 0, 0, 0, 0, 0, 0};
         out_.assign(header, header + 8);
@@ -107,8 +109,10 @@ public:
     }
 
     // Appends `directory` (entries in tag order, values after it, then the
-    // directories its pointers lead to) and returns its offset.
+    // directories its pointers lead to) and returns its offset, or sets
+    // overflowed() once the block would grow past its limit.
     std::uint32_t append(const Directory& directory) {
+        if (overflowed_) return 0;
         std::vector<Entry> entries = directory.entries;
         for (const Directory& child : directory.children) {
             Entry pointer;
@@ -137,6 +141,10 @@ public:
             } else if (e.value.size() <= 4) {
                 std::copy(e.value.begin(), e.value.end(), out_.begin() + static_cast<std::ptrdiff_t>(at + 8));
             } else {
+                if (e.value.size() > limit_ - std::min(limit_, out_.size() + 1)) {
+                    overflowed_ = true;
+                    return 0;
+                }
                 align();
                 put32(at + 8, static_cast<std::uint32_t>(out_.size()));
                 out_.insert(out_.end(), e.value.begin(), e.value.end());
@@ -150,6 +158,7 @@ public:
         return static_cast<std::uint32_t>(start);
     }
 
+    bool overflowed() const { return overflowed_; }
     std::vector<std::uint8_t> take() { return std::move(out_); }
 
 private:
@@ -171,8 +180,21 @@ private:
     }
 
     bool little_;
+    std::size_t limit_;
+    bool overflowed_ = false;
     std::vector<std::uint8_t> out_;
 };
+
+// Keeps the first entry of each tag: a directory names each tag once, and a
+// damaged one that repeats a tag must not multiply what is copied.
+void drop_repeated_tags(std::vector<Entry>& entries) {
+    std::vector<std::uint16_t> seen;
+    std::erase_if(entries, [&](const Entry& e) {
+        if (std::find(seen.begin(), seen.end(), e.tag) != seen.end()) return true;
+        seen.push_back(e.tag);
+        return false;
+    });
+}
 
 // The sub-directory behind pointer `entry`, with its own Interoperability
 // directory when `with_interop`; nullopt when it cannot be read or is empty.
@@ -195,6 +217,7 @@ std::optional<Directory> sub_directory(const Reader& reader, const Entry& entry,
         if (e.tag == EXIF_POINTER || e.tag == GPS_POINTER) continue;
         directory.entries.push_back(e);
     }
+    drop_repeated_tags(directory.entries);
     if (directory.entries.empty() && directory.children.empty()) return std::nullopt;
     return directory;
 }
@@ -241,10 +264,13 @@ TiffMetadata read_tiff_metadata(std::span<const std::uint8_t> file) {
             exif.entries.push_back(e);
         }
     }
+    drop_repeated_tags(exif.entries);
     if (exif.entries.empty() && exif.children.empty()) return metadata;
-    Writer writer(little);
+    // Entries of a damaged file may all point at the same bytes; a block
+    // larger than the file (and one JPEG segment) can only come from such.
+    Writer writer(little, file.size() + MAX_BLOCK_GROWTH);
     writer.append(exif);
-    metadata.exif = writer.take();
+    if (!writer.overflowed()) metadata.exif = writer.take();
     return metadata;
 }
 

@@ -17,7 +17,9 @@ struct TiffMetadata {
     // Orientation, resolution, Software, DateTime, Artist, HostComputer,
     // Copyright) and, behind their pointers, the Exif sub-directory (with its
     // Interoperability directory) and the GPS directory, every entry copied as
-    // stored. Empty when the file has none of these.
+    // stored (the first of a repeated tag only). Empty when the file has none
+    // of these, or when the block would outgrow the file by more than 64 KiB,
+    // which only entries of a damaged file sharing their bytes can make it do.
     std::vector<std::uint8_t> exif;
     std::vector<std::uint8_t> xmp;          // tag 700
     std::vector<std::uint8_t> icc_profile;  // tag 34675

@@ -17,6 +17,7 @@
 #include "imaging/nclx_profile.h"
 #include "imaging/orientation.h"
 #include "imaging/photo_file.h"
+#include "imaging/tiff_metadata.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/format_fixtures.h"
 
@@ -481,6 +482,36 @@ TEST_F(PhotoFormatsTest, TiffTagsBecomeAnExifBlock) {
         }
         EXPECT_EQ(decode_photo(photo).width(), 8) << name << ": turned by the Orientation tag";
     }
+}
+
+// A damaged TIFF whose entries all point at the same bytes must not make an
+// EXIF block many times its own size.
+TEST(TiffMetadata, SharedValuesDoNotMultiplyTheBlock) {
+    Bytes tiff = {'I', 'I', 42, 0, 8, 0, 0, 0};
+    const auto put16 = [&](std::uint32_t v) { tiff.insert(tiff.end(), {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)}); };
+    const auto put32 = [&](std::uint32_t v) { put16(v & 0xFFFF); put16(v >> 16); };
+    const std::uint32_t entries = 2000, value_size = 20'000;
+    const std::uint32_t exif_ifd = 8 + 2 + 2 * 12 + 4;
+    const std::uint32_t value = exif_ifd + 2 + entries * 12 + 4;
+    put16(2);
+    for (const std::uint32_t tag : {271u, 34665u}) {  // Make, Exif pointer
+        put16(tag);
+        put16(tag == 271 ? 2 : 4);
+        put32(tag == 271 ? value_size : 1);
+        put32(tag == 271 ? value : exif_ifd);
+    }
+    put32(0);
+    put16(entries);
+    for (std::uint32_t i = 0; i < entries; ++i) {  // distinct tags, one value
+        put16(40000 + i);
+        put16(7);
+        put32(value_size);
+        put32(value);
+    }
+    put32(0);
+    tiff.resize(tiff.size() + value_size, 'v');
+    const TiffMetadata metadata = read_tiff_metadata(tiff);
+    EXPECT_LE(metadata.exif.size(), tiff.size() + 65'536u);
 }
 
 // nclx colour descriptions get an ICC profile of the same primaries unless

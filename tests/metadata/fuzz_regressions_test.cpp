@@ -119,9 +119,10 @@ void patch_xmp_and_iptc(const std::vector<std::uint8_t>& bytes) {
 // The TIFF metadata walk, then what framing does with the EXIF block it makes.
 void walk_tiff_metadata(const std::vector<std::uint8_t>& bytes) {
     const TiffMetadata metadata = read_tiff_metadata(bytes);
-    for (const auto* block : {&metadata.exif, &metadata.xmp, &metadata.icc_profile, &metadata.iptc}) {
+    for (const auto* block : {&metadata.xmp, &metadata.icc_profile, &metadata.iptc}) {
         EXPECT_LE(block->size(), bytes.size());
     }
+    EXPECT_LE(metadata.exif.size(), bytes.size() + 65'536) << "never a multiple of the file";
     if (metadata.exif.empty()) return;
     EXPECT_EQ(exif_orientation(exif_for_output(metadata.exif, 640, 480)), 1);
     (void)read_exif_caption(std::span<const std::uint8_t>(metadata.exif), {});
