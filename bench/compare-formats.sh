@@ -19,13 +19,7 @@ one_core="taskset -c 0"
 "$build/bench/make_bench_photo" "$work/tiff24mp.lzw.tif" 6000 4000
 photos=("$work/heic12mp.heic" "$work/webp24mp.webp" "$work/tiff24mp.tif" "$work/tiff24mp.lzw.tif" "$@")
 
-measure() {
-  local i
-  for ((i = 0; i < runs; i++)); do
-    /usr/bin/time -f '%e %M' -o "$work/time" "$@" >/dev/null 2>&1
-    cat "$work/time"
-  done | sort -n | awk '{t[NR]=$1; m[NR]=$2} END {i=int((NR+1)/2); print t[i], m[i]}'
-}
+source "$(dirname "$0")/measure.sh"
 
 printf '%-22s %-8s %9s %8s %8s %7s %9s %9s\n' photo template ovanta_s decode_s floor_s ratio peak_MiB peak/RGBA
 for photo in "${photos[@]}"; do

@@ -14,14 +14,7 @@ one_core="taskset -c 0"
 
 "$build/bench/make_bench_photo" "$work/photo.jpg" 6000 4000
 
-# Median wall seconds (and median peak KB) of `runs` runs of a command.
-measure() {
-  local i
-  for ((i = 0; i < runs; i++)); do
-    /usr/bin/time -f '%e %M' -o "$work/time" "$@" >/dev/null 2>&1
-    cat "$work/time"
-  done | sort -n | awk '{t[NR]=$1; m[NR]=$2} END {i=int((NR+1)/2); print t[i], m[i]}'
-}
+source "$(dirname "$0")/measure.sh"
 
 printf '%-8s %10s %10s %7s %12s %10s\n' template ovanta_s floor_s ratio peak_MiB peak/RGBA
 for template in classic sample2 sample3 sample4 sample5 sample6; do

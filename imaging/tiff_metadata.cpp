@@ -4,12 +4,15 @@
 #include <cstring>
 #include <optional>
 
+#include "imaging/tiff_fields.h"
+
 namespace ovanta {
 namespace {
 
-constexpr std::uint16_t EXIF_POINTER = 34665;
-constexpr std::uint16_t GPS_POINTER = 34853;
-constexpr std::uint16_t INTEROP_POINTER = 40965;
+using tiff::EXIF_POINTER;
+using tiff::GPS_POINTER;
+using tiff::INTEROP_POINTER;
+using tiff::type_size;
 constexpr std::uint16_t XMP_TAG = 700;
 constexpr std::uint16_t IPTC_TAG = 33723;
 constexpr std::uint16_t ICC_TAG = 34675;
@@ -19,11 +22,6 @@ constexpr std::size_t MAX_BLOCK_GROWTH = 65'536;
 constexpr std::uint16_t CAMERA_TAGS[] = {270, 271, 272, 274, 282, 283, 296,
                                          305, 306, 315, 316, 33432};
 
-// Bytes per value of TIFF 6.0 field types 1-12, plus IFD (13); 0: unknown.
-std::size_t type_size(std::uint16_t type) {
-    static constexpr std::uint8_t SIZES[] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 4};
-    return type < std::size(SIZES) ? SIZES[type] : 0;
-}
 
 struct Entry {
     std::uint16_t tag = 0;
@@ -76,7 +74,7 @@ public:
 
     // The directory offset an IFD pointer entry holds, or nullopt.
     std::optional<std::uint32_t> pointer(const Entry& entry) const {
-        if ((entry.type != 4 && entry.type != 13) || entry.count != 1) return std::nullopt;
+        if ((entry.type != tiff::LONG && entry.type != tiff::IFD) || entry.count != 1) return std::nullopt;
         const std::uint8_t* p = entry.value.data();
         return little_ ? (p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t{p[3]} << 24))
                     : ((std::uint32_t{p[0]} << 24) | (p[1] << 16) | (p[2] << 8) | p[3]);
@@ -117,7 +115,7 @@ public:
         for (const Directory& child : directory.children) {
             Entry pointer;
             pointer.tag = child.pointer_tag;
-            pointer.type = 4;
+            pointer.type = tiff::LONG;
             pointer.count = 1;
             entries.push_back(pointer);
         }
