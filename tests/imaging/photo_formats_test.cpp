@@ -636,6 +636,17 @@ TEST_F(PhotoFormatsTest, BadInputIsRefusedWithItsReason) {
         cases.push_back({"HEIC cut in its metadata", cut(heic, 200), ErrorKind::truncated, "'meta'"});
         cases.push_back({"HEIC grid with a missing tile", grid_missing, ErrorKind::corrupt, "Missing grid images"});
         cases.push_back({"HEIC grid canvas far larger than the image", grid_huge, ErrorKind::corrupt, "exceeds"});
+        Bytes huge = heic;  // every 'ispe' (grid and tile) says 100000 x 100000
+        for (std::size_t i = 0; i + 16 <= huge.size(); ++i) {
+            if (std::memcmp(&huge[i], "ispe", 4) != 0) continue;
+            for (const std::size_t at : {i + 8, i + 12}) {
+                huge[at] = 0x00;
+                huge[at + 1] = 0x01;
+                huge[at + 2] = 0x86;
+                huge[at + 3] = 0xA0;
+            }
+        }
+        cases.push_back({"HEIC declaring 100000 x 100000", huge, ErrorKind::image_too_large, "100000 x 100000"});
     }
     for (const Case& c : cases) {
         try {
