@@ -25,7 +25,7 @@ void BM_BlurredBackgroundRows(benchmark::State& state) {
     photo();  // made before the clock starts
     for (auto _ : state) {
         BlurredBackgroundRows rows(photo(), WIDTH, HEIGHT, 64);
-        for (int y = 0; y < HEIGHT; ++y) rows.row(y, row.data(), 0, 0);
+        for (int y = 0; y < HEIGHT; ++y) rows.row(y, row.data(), ColumnSpan{});
         benchmark::DoNotOptimize(row.data());
     }
 }
@@ -36,9 +36,11 @@ void BM_BackdropRows(benchmark::State& state) {
     std::vector<std::uint8_t> row(static_cast<std::size_t>(layout.framed_width) * 4);
     for (auto _ : state) {
         // As the renderer asks: nothing under the opaque paper.
-        const BackdropRows rows(layout, PixelRect{layout.paper_x, layout.paper_y,
-                                                  layout.paper_width, layout.paper_height});
-        for (int y = 0; y < layout.framed_height; ++y) rows.row(y, row.data());
+        BackdropRows rows(std::get<BackdropLayout>(layout.surroundings), layout.framed_width,
+                          layout.framed_height);
+        for (int y = 0; y < layout.framed_height; ++y) {
+            rows.row(y, row.data(), covered_columns(layout, y));
+        }
         benchmark::DoNotOptimize(row.data());
     }
 }

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "framing/frame_assets.h"
 #include "imaging/error.h"
 #include "imaging/jpeg_writer.h"
 
@@ -11,7 +12,10 @@ FramedPhoto make_framed_image(const std::filesystem::path& source,
                               const std::filesystem::path& destination, RenderOptions options) {
     options.max_source_edge = 0;
     options.caption_override.reset();
-    PreparedFrame frame = prepare_framed_image(source, options);
+    // The template's logo is looked up here, on every photo, so a logo
+    // dropped into the assets folder is used from the next photo on.
+    PreparedFrame frame =
+        prepare_framed_image(source, options, frame_assets(options.choices.template_id));
     const RenderResult& result = frame.result;
 
     const std::filesystem::path folder = destination.parent_path();

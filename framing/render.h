@@ -9,16 +9,15 @@
 #include <vector>
 
 #include "color/rgb.h"
+#include "framing/frame_assets.h"
+#include "framing/frame_choices.h"
 #include "framing/layout.h"
 #include "imaging/image.h"
 
 namespace ovanta {
 
 struct RenderOptions {
-    std::string template_id = "classic";  // unknown ids render as "classic"
-    bool show_logo = true;
-    bool show_exif = true;
-    bool show_colors = true;
+    FrameChoices choices;
     // When > 0, the photo is reduced to at most this many pixels on its long
     // edge before the frame is laid out (and, with a palette given, a JPEG is
     // decoded at a reduced DCT scale). 0 means full size.
@@ -58,7 +57,8 @@ public:
     RenderResult result;
 
 private:
-    friend PreparedFrame prepare_framed_image(const std::filesystem::path&, const RenderOptions&);
+    friend PreparedFrame prepare_framed_image(const std::filesystem::path&, const RenderOptions&,
+                                              const FrameAssets&);
     int width_ = 0;
     int height_ = 0;
     std::unique_ptr<FrameComposer> composer_;
@@ -66,15 +66,16 @@ private:
 
 // Does all of render_framed_image's work except producing the framed pixels.
 PreparedFrame prepare_framed_image(const std::filesystem::path& source,
-                                   const RenderOptions& options = {});
+                                   const RenderOptions& options, const FrameAssets& assets);
 
 // Frames the photo at `source`: upright, never cropped, on the template's paper
 // with brand mark, caption and swatches, on a backdrop with a soft shadow or a
-// blurred enlarged copy of the photo. Writes nothing. Throws Error when the
-// photo cannot be read or decoded, or a logo or font file is unusable.
-// Thread-safe: shares only the font and logo caches.
+// blurred enlarged copy of the photo. `assets` are the template's logo and the
+// fonts, found by the caller (frame_assets). Writes nothing. Throws Error when
+// the photo cannot be read or decoded, or a font cannot be loaded.
+// Thread-safe as far as the font provider is: shares nothing else.
 RenderResult render_framed_image(const std::filesystem::path& source,
-                                 const RenderOptions& options = {});
+                                 const RenderOptions& options, const FrameAssets& assets);
 
 }  // namespace ovanta
 

@@ -74,15 +74,16 @@ TEST(Surroundings, ReducedBlurredBackgroundStaysWithinTwoLevels) {
 TEST(Surroundings, BackdropShadowMatchesABlurredLayer) {
     for (const char* id : {"classic", "sample2"}) {
         const FrameLayout layout = compute_layout(500, 300, id, std::nullopt);
-        const Image fast = render_backdrop(layout);
+        const Image fast = render_surroundings(layout, testing::asymmetric_image(500, 300));
 
-        const Rgb backdrop = layout.frame->backdrop;
+        const BackdropLayout& plan = std::get<BackdropLayout>(layout.surroundings);
+        const Rgb backdrop = plan.color;
         Image exact = Image::filled(layout.framed_width, layout.framed_height, 4,
                                     Rgba{backdrop.r, backdrop.g, backdrop.b, 255});
         Image layer = Image::filled(layout.framed_width, layout.framed_height, 4, Rgba{0, 0, 0, 0});
-        const Corners r = *layout.shadow_rect;
-        draw_rectangle(layer, r.x0, r.y0, r.x1, r.y1, layout.frame->shadow_color);
-        gaussian_blur(layer, *layout.shadow_blur);
+        const Corners r = plan.shadow;
+        draw_rectangle(layer, r.x0, r.y0, r.x1, r.y1, plan.shadow_color);
+        gaussian_blur(layer, plan.shadow_blur);
         composite_over(exact, layer, 0, 0);
         EXPECT_LE(max_difference(fast, exact), 2) << id;
         EXPECT_LT(fast.pixel(r.x1 + 1, r.y1 + 1)[0], backdrop.r) << id << ": the shadow shows";
