@@ -13,10 +13,31 @@
 namespace ovanta {
 namespace {
 
-// The photo's RGB pixels as opaque RGBA.
+// The photo's RGB pixels as opaque RGBA. Four pixels at a time with one byte
+// shuffle where the compiler offers a portable one (a single pshufb on
+// AVX2-class processors); each step reads 16 bytes, so the last pixels, whose
+// read would pass the row's end, go one by one.
 OVANTA_PIXEL_LOOP void expand_rgb(const std::uint8_t* __restrict in, std::size_t pixels,
                                   std::uint8_t* __restrict out) {
-    for (std::size_t x = 0; x < pixels; ++x) {
+    std::size_t x = 0;
+#if defined(__GNUC__) || defined(__clang__)
+    using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
+    const Bytes16 opaque = {255, 255, 255, 255, 255, 255, 255, 255,
+                            255, 255, 255, 255, 255, 255, 255, 255};
+    for (; x + 6 <= pixels; x += 4) {
+        Bytes16 rgb;
+        std::memcpy(&rgb, in + 3 * x, sizeof rgb);
+#if defined(__clang__)
+        const Bytes16 rgba = __builtin_shufflevector(rgb, opaque, 0, 1, 2, 16, 3, 4, 5, 16, 6, 7,
+                                                     8, 16, 9, 10, 11, 16);
+#else
+        const Bytes16 order = {0, 1, 2, 16, 3, 4, 5, 16, 6, 7, 8, 16, 9, 10, 11, 16};
+        const Bytes16 rgba = __builtin_shuffle(rgb, opaque, order);
+#endif
+        std::memcpy(out + 4 * x, &rgba, sizeof rgba);
+    }
+#endif
+    for (; x < pixels; ++x) {
         out[4 * x] = in[3 * x];
         out[4 * x + 1] = in[3 * x + 1];
         out[4 * x + 2] = in[3 * x + 2];
@@ -24,42 +45,39 @@ OVANTA_PIXEL_LOOP void expand_rgb(const std::uint8_t* __restrict in, std::size_t
     }
 }
 
-// A translucent paint laid 'over' opaque pixels, per lane: each channel q
-// becomes (ink x a + q x (255 - a) + 127) / 255, the opacity lane stays 255.
-// The numerator stays below 65535, where (t + 1 + (t >> 8)) >> 8 is exactly
-// t / 255, and x / 255 of a whole x never ends in one half, so rounding half
-// up is the exact result.
+// A translucent paint laid 'over' opaque RGB pixels: each channel q becomes
+// (ink x a + q x (255 - a) + 127) / 255. The numerator stays below 65535,
+// where (t + 1 + (t >> 8)) >> 8 is exactly t / 255, and x / 255 of a whole x
+// never ends in one half, so rounding half up is the exact result.
 struct Mix {
-    std::array<std::uint32_t, 4> keep{};  // 255 - a, or 255 for the opacity lane
-    std::array<std::uint32_t, 4> add{};   // ink x a + 127, or 127
+    std::uint32_t keep = 0;              // 255 - a
+    std::array<std::uint32_t, 3> add{};  // ink x a + 127
 };
 
 Mix mix_of(Rgba paint) {
     const std::uint32_t a = paint.a;
-    return Mix{{255 - a, 255 - a, 255 - a, 255},
-               {paint.r * a + 127, paint.g * a + 127, paint.b * a + 127, 127}};
+    return Mix{255 - a, {paint.r * a + 127, paint.g * a + 127, paint.b * a + 127}};
 }
 
-OVANTA_PIXEL_LOOP void mix_pixels(const std::uint32_t* __restrict keep,
-                                  const std::uint32_t* __restrict add, std::uint8_t* __restrict target,
-                                  std::size_t pixels) {
+OVANTA_PIXEL_LOOP void mix_pixels(std::uint32_t keep, const std::uint32_t* __restrict add,
+                                  std::uint8_t* __restrict target, std::size_t pixels) {
     for (std::size_t x = 0; x < pixels; ++x) {
-        for (int c = 0; c < 4; ++c) {
-            const std::uint32_t t = target[4 * x + c] * keep[c] + add[c];
-            target[4 * x + c] = static_cast<std::uint8_t>((t + 1 + (t >> 8)) >> 8);
+        for (int c = 0; c < 3; ++c) {
+            const std::uint32_t t = target[3 * x + c] * keep + add[c];
+            target[3 * x + c] = static_cast<std::uint8_t>((t + 1 + (t >> 8)) >> 8);
         }
     }
 }
 
-// Paper pixels with elements on them laid 'over' the opaque framed pixels:
-// opaque ones replace, translucent ones are mixed in as above.
+// RGBA paper pixels with elements on them laid 'over' the opaque RGB framed
+// pixels: opaque ones replace, translucent ones are mixed in as above.
 void lay_over(const std::uint8_t* paper, std::uint8_t* framed, int pixels) {
     for (int x = 0; x < pixels; ++x) {
         const std::uint8_t* p = paper + 4 * x;
-        std::uint8_t* q = framed + 4 * x;
+        std::uint8_t* q = framed + 3 * x;
         const int a = p[3];
         if (a == 255) {
-            std::memcpy(q, p, 4);
+            std::memcpy(q, p, 3);
         } else if (a != 0) {
             for (int c = 0; c < 3; ++c) {
                 q[c] = static_cast<std::uint8_t>((p[c] * a + q[c] * (255 - a) + 127) / 255);
@@ -111,8 +129,10 @@ public:
           ring_width_(layout.outline_width.value_or(0)),
           fill_(layout.frame->paper_fill),
           ring_(layout.frame->outline ? layout.frame->outline->color : fill_),
-          fill_row_(painted_row(fill_)),
-          ring_row_(painted_row(ring_)),
+          fill_row_(painted_row(fill_, 4)),
+          ring_row_(painted_row(ring_, 4)),
+          opaque_fill_row_(painted_row(fill_, 3)),
+          opaque_ring_row_(painted_row(ring_, 3)),
           fill_mix_(mix_of(fill_)),
           ring_mix_(mix_of(ring_)) {}
 
@@ -136,16 +156,16 @@ public:
         });
     }
 
-    // Lays paper row y over `target`, the framed pixels under the paper's
-    // paper_width columns, which hold the surroundings wherever the paper does
-    // not hide them completely (covered_columns).
+    // Lays paper row y over `target`, the framed RGB pixels under the
+    // paper's paper_width columns, which hold the surroundings wherever the
+    // paper does not hide them completely (covered_columns).
     void lay(int y, std::uint8_t* target) const {
         int x = 0;
         for (const Patch& patch : patches_) {
             const PixelRect& r = patch.rect;
             if (y < r.top || y >= r.bottom()) continue;
             lay_plain(y, x, r.left, target);
-            lay_over(patch.pixels.row(y - r.top), target + 4 * static_cast<std::size_t>(r.left), r.width);
+            lay_over(patch.pixels.row(y - r.top), target + 3 * static_cast<std::size_t>(r.left), r.width);
             x = r.right();
         }
         lay_plain(y, x, layout_.paper_width, target);
@@ -159,14 +179,11 @@ private:
         Paint paint = Paint::fill;
     };
 
-    std::vector<std::uint8_t> painted_row(Rgba paint) const {
-        std::vector<std::uint8_t> row(static_cast<std::size_t>(layout_.paper_width) * 4);
-        for (std::size_t i = 0; i < row.size(); i += 4) {
-            row[i] = paint.r;
-            row[i + 1] = paint.g;
-            row[i + 2] = paint.b;
-            row[i + 3] = paint.a;
-        }
+    // A paper row of one paint, RGBA or (for opaque paint) RGB.
+    std::vector<std::uint8_t> painted_row(Rgba paint, int channels) const {
+        std::vector<std::uint8_t> row(static_cast<std::size_t>(layout_.paper_width) * channels);
+        const std::uint8_t bytes[4] = {paint.r, paint.g, paint.b, paint.a};
+        for (std::size_t i = 0; i < row.size(); i += channels) std::memcpy(&row[i], bytes, channels);
         return row;
     }
 
@@ -198,26 +215,30 @@ private:
         }
     }
 
+    const std::uint8_t* photo_pixels(int y, const Run& run) const {
+        return photo_.row(y - layout_.top) + 3 * static_cast<std::size_t>(run.begin - layout_.left_border);
+    }
+
     void expand_photo(int y, const Run& run, std::uint8_t* target) const {
-        const std::uint8_t* in = photo_.row(y - layout_.top) + 3 * static_cast<std::size_t>(run.begin - layout_.left_border);
-        expand_rgb(in, static_cast<std::size_t>(run.end - run.begin), target);
+        expand_rgb(photo_pixels(y, run), static_cast<std::size_t>(run.end - run.begin), target);
     }
 
     void lay_plain(int y, int from, int to, std::uint8_t* target) const {
         for_each_run(y, from, to, [&](Run run) {
-            std::uint8_t* at = target + 4 * static_cast<std::size_t>(run.begin);
+            std::uint8_t* at = target + 3 * static_cast<std::size_t>(run.begin);
             const std::size_t pixels = static_cast<std::size_t>(run.end - run.begin);
             if (run.paint == Paint::photo) {
-                expand_photo(y, run, at);
+                std::memcpy(at, photo_pixels(y, run), 3 * pixels);
                 return;
             }
             const Rgba paint = run.paint == Paint::ring ? ring_ : fill_;
             if (paint.a == 255) {
-                const std::vector<std::uint8_t>& painted = run.paint == Paint::ring ? ring_row_ : fill_row_;
-                std::memcpy(at, painted.data() + 4 * static_cast<std::size_t>(run.begin), 4 * pixels);
+                const std::vector<std::uint8_t>& painted =
+                    run.paint == Paint::ring ? opaque_ring_row_ : opaque_fill_row_;
+                std::memcpy(at, painted.data() + 3 * static_cast<std::size_t>(run.begin), 3 * pixels);
             } else if (paint.a != 0) {
                 const Mix& mix = run.paint == Paint::ring ? ring_mix_ : fill_mix_;
-                mix_pixels(mix.keep.data(), mix.add.data(), at, pixels);
+                mix_pixels(mix.keep, mix.add.data(), at, pixels);
             }
         });
     }
@@ -226,7 +247,8 @@ private:
     const Image& photo_;
     int ring_width_;
     Rgba fill_, ring_;
-    std::vector<std::uint8_t> fill_row_, ring_row_;
+    std::vector<std::uint8_t> fill_row_, ring_row_;                // RGBA, for patches
+    std::vector<std::uint8_t> opaque_fill_row_, opaque_ring_row_;  // RGB, laid as they are
     Mix fill_mix_, ring_mix_;
     std::vector<Patch> patches_;  // disjoint, by left column
 };
@@ -238,7 +260,7 @@ FrameComposer::FrameComposer(Image photo, const FrameLayout& layout, const Paper
       layout_(layout),
       surroundings_(std::move(surroundings)),
       paper_(std::make_unique<PaperRows>(layout_, photo_)),
-      row_(static_cast<std::size_t>(layout.framed_width) * 4) {
+      row_(static_cast<std::size_t>(layout.framed_width) * 3) {
     const FrameTemplate& frame = *layout_.frame;
 
     // Each shown element: where it may leave ink, and how it is drawn.
@@ -323,7 +345,7 @@ const std::uint8_t* FrameComposer::row(int y) {
     surroundings_->row(y, row_.data(), covered_columns(layout_, y));
     const int paper_y = y - layout_.paper_y;
     if (paper_y >= 0 && paper_y < layout_.paper_height) {
-        paper_->lay(paper_y, row_.data() + 4 * static_cast<std::size_t>(layout_.paper_x));
+        paper_->lay(paper_y, row_.data() + 3 * static_cast<std::size_t>(layout_.paper_x));
     }
     return row_.data();
 }

@@ -39,8 +39,8 @@ public:
     FrameComposer(const FrameComposer&) = delete;  // its paper rows point into it
     FrameComposer& operator=(const FrameComposer&) = delete;
 
-    // Row y of the framed image: framed_width opaque RGBA pixels, valid until
-    // the next call. Cheapest asked for in order from the top. One thread at
+    // Row y of the framed image: framed_width RGB pixels (it is opaque
+    // everywhere), valid until the next call. Cheapest asked for in order from the top. One thread at
     // a time.
     const std::uint8_t* row(int y);
 

@@ -32,7 +32,7 @@ FramedPhoto make_framed_image(const std::filesystem::path& source,
     // The framed rows go straight into the encoder: no full-size framed image.
     // The name was free when the batch chose it; whatever took it since
     // (another program, a second batch) is not ours to replace.
-    write_jpeg(destination, frame.width(), frame.height(), 4,
+    write_jpeg(destination, frame.width(), frame.height(), 3,
                [&frame](int y) { return frame.row(y); }, result.exif, ExistingFile::keep);
     return FramedPhoto{frame.width(), frame.height(), result.photo_rect, result.palette_colors,
                        result.exif_caption};

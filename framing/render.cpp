@@ -24,21 +24,30 @@ const std::uint8_t* PreparedFrame::row(int y) { return composer_->row(y); }
 
 PreparedFrame prepare_framed_image(const std::filesystem::path& source,
                                    const RenderOptions& options, const FrameAssets& assets) {
-    const FrameChoices& choices = options.choices;
-    PreparedFrame frame;
-    RenderResult& result = frame.result;
+    std::string caption;
+    std::vector<std::uint8_t> exif;
     Image photo;
     {
         const PhotoFile file = open_photo(source);
-        result.exif_caption =
-            options.caption_override ? *options.caption_override : read_exif_caption(file);
-        result.exif = exif_for_output(file.exif);
+        caption = options.caption_override ? *options.caption_override : read_exif_caption(file);
+        exif = exif_for_output(file.exif);
         DecodeOptions decode;
         if (options.max_source_edge > 0 && options.palette_override) {
             decode.reduce_to_box = options.max_source_edge;
         }
         photo = decode_photo(file, decode);
     }
+    PreparedFrame frame = prepare_decoded_photo(std::move(photo), std::move(caption), options, assets);
+    frame.result.exif = std::move(exif);
+    return frame;
+}
+
+PreparedFrame prepare_decoded_photo(Image photo, std::string caption, const RenderOptions& options,
+                                    const FrameAssets& assets) {
+    const FrameChoices& choices = options.choices;
+    PreparedFrame frame;
+    RenderResult& result = frame.result;
+    result.exif_caption = std::move(caption);
 
     // The automatic palette looks at the whole decoded photo; the frame is
     // laid out for the photo after its reduction to max_source_edge.
@@ -96,7 +105,12 @@ RenderResult render_framed_image(const std::filesystem::path& source,
     PreparedFrame frame = prepare_framed_image(source, options, assets);
     Image framed(frame.width(), frame.height(), 4);
     for (int y = 0; y < frame.height(); ++y) {
-        std::memcpy(framed.row(y), frame.row(y), framed.stride());
+        const std::uint8_t* rgb = frame.row(y);
+        std::uint8_t* rgba = framed.row(y);
+        for (int x = 0; x < frame.width(); ++x) {
+            std::memcpy(rgba + 4 * x, rgb + 3 * x, 3);
+            rgba[4 * x + 3] = 255;
+        }
     }
     frame.result.framed_image = std::move(framed);
     return std::move(frame.result);

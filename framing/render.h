@@ -50,15 +50,16 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
-    // Row y of the framed image: width() opaque RGBA pixels, valid until the
-    // next call. Cheapest asked for in order from the top. One thread at a time.
+    // Row y of the framed image: width() RGB pixels (the framed image is
+    // opaque everywhere), valid until the next call. Cheapest asked for in
+    // order from the top. One thread at a time.
     const std::uint8_t* row(int y);
 
     RenderResult result;
 
 private:
-    friend PreparedFrame prepare_framed_image(const std::filesystem::path&, const RenderOptions&,
-                                              const FrameAssets&);
+    friend PreparedFrame prepare_decoded_photo(Image, std::string, const RenderOptions&,
+                                               const FrameAssets&);
     int width_ = 0;
     int height_ = 0;
     std::unique_ptr<FrameComposer> composer_;
@@ -67,6 +68,13 @@ private:
 // Does all of render_framed_image's work except producing the framed pixels.
 PreparedFrame prepare_framed_image(const std::filesystem::path& source,
                                    const RenderOptions& options, const FrameAssets& assets);
+
+// The same for a photo already decoded (upright RGB at the size decoded; the
+// max_source_edge reduction is made here), with `caption` as the caption read
+// from it (the caption override is not consulted). The result's exif stays
+// empty. For tests and benchmarks that frame pictures they make.
+PreparedFrame prepare_decoded_photo(Image photo, std::string caption, const RenderOptions& options,
+                                    const FrameAssets& assets);
 
 // Frames the photo at `source`: upright, never cropped, on the template's paper
 // with brand mark, caption and swatches, on a backdrop with a soft shadow or a

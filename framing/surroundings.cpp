@@ -72,15 +72,15 @@ OVANTA_PIXEL_LOOP void blend_rows(const std::int32_t* __restrict upper,
     }
 }
 
-// Pixels [from, to) of a reduced row interpolated across: each output pixel
-// mixes source pixels x0[x] and x0[x] + 1 by wx[x] / 256, every channel.
+// Pixels [from, to) of a reduced RGB row interpolated across: each output
+// pixel mixes source pixels x0[x] and x0[x] + 1 by wx[x] / 256.
 OVANTA_PIXEL_LOOP void widen_span(const std::uint8_t* __restrict in, const int* __restrict x0,
                                   const int* __restrict wx, std::int32_t* __restrict out, int from,
                                   int to) {
     for (int x = from; x < to; ++x) {
-        const std::uint8_t* a = in + 4 * x0[x];
+        const std::uint8_t* a = in + 3 * x0[x];
         const std::int32_t w = wx[x];
-        for (int c = 0; c < 4; ++c) out[4 * x + c] = a[c] * (256 - w) + a[4 + c] * w;
+        for (int c = 0; c < 3; ++c) out[3 * x + c] = a[c] * (256 - w) + a[3 + c] * w;
     }
 }
 
@@ -93,7 +93,7 @@ OVANTA_PIXEL_LOOP void shade_span(const double* __restrict across, double down, 
     for (int x = from; x < to; ++x) {
         const int a = static_cast<int>(std::nearbyint(opacity * (across[x] * down)));
         for (int c = 0; c < 3; ++c) {
-            out[4 * x + c] = static_cast<std::uint8_t>((ink[c] * a + base[c] * (255 - a) + 127) / 255);
+            out[3 * x + c] = static_cast<std::uint8_t>((ink[c] * a + base[c] * (255 - a) + 127) / 255);
         }
     }
 }
@@ -106,12 +106,30 @@ std::array<ColumnSpan, 2> uncovered(int width, ColumnSpan covered) {
     return {ColumnSpan{0, begin}, ColumnSpan{end, width}};
 }
 
+// Makes the columns of `hole` (those of a cached row not made yet) that lie
+// outside `covered`, by make(begin, end), and shrinks the hole to what is
+// left: the part inside `covered`, which a later row may still ask for.
+template <class Make>
+void fill_hole(ColumnSpan& hole, ColumnSpan covered, Make make) {
+    const int covered_begin = std::clamp(covered.begin, hole.begin, hole.end);
+    const int covered_end = std::clamp(covered.end, covered_begin, hole.end);
+    if (covered_begin == covered_end) {
+        if (hole.begin < hole.end) make(hole.begin, hole.end);
+        hole = ColumnSpan{};
+        return;
+    }
+    if (hole.begin < covered_begin) make(hole.begin, covered_begin);
+    if (covered_end < hole.end) make(covered_end, hole.end);
+    hole = ColumnSpan{covered_begin, covered_end};
+}
+
 bool paper_is_opaque(const FrameTemplate& frame) {
     return frame.paper_fill.a == 255 && (!frame.outline || frame.outline->color.a == 255);
 }
 
-// Copies `image` (RGB or RGBA) into `target` at (left, top) as opaque RGBA,
-// each source pixel repeated `repeat_x` times across and `repeat_y` down.
+// Copies the colour of `image` (RGB or RGBA) into the RGB `target` at
+// (left, top), each source pixel repeated `repeat_x` times across and
+// `repeat_y` down.
 void place(Image& target, const Image& image, int left, int top, int repeat_x = 1,
            int repeat_y = 1) {
     const int channels = image.channels();
@@ -119,8 +137,7 @@ void place(Image& target, const Image& image, int left, int top, int repeat_x = 
         const std::uint8_t* in = image.row(y / repeat_y);
         std::uint8_t* out = target.pixel(left, top + y);
         for (int x = 0; x < image.width() * repeat_x; ++x) {
-            std::memcpy(out + 4 * x, in + channels * (x / repeat_x), 3);
-            out[4 * x + 3] = 255;
+            std::memcpy(out + 3 * x, in + channels * (x / repeat_x), 3);
         }
     }
 }
@@ -163,34 +180,47 @@ BackdropRows::BackdropRows(const BackdropLayout& backdrop, int width, int height
     across_ = blurred_interval(width, rect.x0, rect.x1, sigma);
     down_ = blurred_interval(height, rect.y0, rect.y1, sigma);
     std::tie(x_begin_, x_end_) = support(across_);
-    plain_row_.resize(static_cast<std::size_t>(width_) * 4);
+    plain_row_.resize(static_cast<std::size_t>(width_) * 3);
+    shaded_row_.resize(plain_row_.size());
     for (int x = 0; x < width_; ++x) {
-        plain_row_[4 * x] = backdrop.color.r;
-        plain_row_[4 * x + 1] = backdrop.color.g;
-        plain_row_[4 * x + 2] = backdrop.color.b;
-        plain_row_[4 * x + 3] = 255;
+        plain_row_[3 * x] = backdrop.color.r;
+        plain_row_[3 * x + 1] = backdrop.color.g;
+        plain_row_[3 * x + 2] = backdrop.color.b;
     }
     opacity_ = backdrop.shadow_color.a;
     ink_ = {backdrop.shadow_color.r, backdrop.shadow_color.g, backdrop.shadow_color.b};
     base_ = {backdrop.color.r, backdrop.color.g, backdrop.color.b};
 }
 
-void BackdropRows::shade(int y, std::uint8_t* out, int from, int to) const {
-    from = std::max(from, x_begin_);
-    to = std::min(to, x_end_);
-    if (from < to) shade_span(across_.data(), down_[y], opacity_, ink_.data(), base_.data(), out, from, to);
-}
-
 void BackdropRows::row(int y, std::uint8_t* out, ColumnSpan covered) {
-    // The blurred layer holds the shadow colour at opacity round(A * px * py)
-    // (its colour channels blur to the shadow colour itself); 'over' an opaque
-    // backdrop that is a straight mix of the two colours.
+    const std::uint8_t* source = plain_row_.data();
+    if (down_[y] != 0.0) {
+        // The blurred layer holds the shadow colour at opacity
+        // round(A * px * py) (its colour channels blur to the shadow colour
+        // itself); 'over' an opaque backdrop that is a straight mix of the two
+        // colours. Rows with the same vertical profile value are the same row
+        // (all those well inside the shadow), so it is made once.
+        if (down_[y] != shaded_down_) {
+            shaded_down_ = down_[y];
+            shaded_hole_ = ColumnSpan{0, width_};
+        }
+        fill_hole(shaded_hole_, covered, [&](int from, int to) {
+            std::memcpy(shaded_row_.data() + 3 * static_cast<std::size_t>(from),
+                        plain_row_.data() + 3 * static_cast<std::size_t>(from),
+                        3 * static_cast<std::size_t>(to - from));
+            from = std::max(from, x_begin_);
+            to = std::min(to, x_end_);
+            if (from < to) {
+                shade_span(across_.data(), shaded_down_, opacity_, ink_.data(), base_.data(),
+                           shaded_row_.data(), from, to);
+            }
+        });
+        source = shaded_row_.data();
+    }
     for (const ColumnSpan span : uncovered(width_, covered)) {
-        if (span.begin >= span.end) continue;
-        std::memcpy(out + 4 * static_cast<std::size_t>(span.begin),
-                    plain_row_.data() + 4 * static_cast<std::size_t>(span.begin),
-                    4 * static_cast<std::size_t>(span.end - span.begin));
-        if (down_[y] != 0.0) shade(y, out, span.begin, span.end);
+        std::memcpy(out + 3 * static_cast<std::size_t>(span.begin),
+                    source + 3 * static_cast<std::size_t>(span.begin),
+                    3 * static_cast<std::size_t>(span.end - span.begin));
     }
 }
 
@@ -216,7 +246,8 @@ BlurredBackgroundRows::BlurredBackgroundRows(const Image& photo, int width, int 
         reduction(photo.width(), photo.height(), width, height, sigma);
     if (!job) {
         // Nothing to gain: blur at full size, and hand its rows out as they are.
-        padded_ = exact_blurred_background(photo, width, height, sigma);
+        padded_ = cover_fit(photo, width, height);
+        gaussian_blur(padded_, sigma);
         inner_width_ = width;
         inner_height_ = height;
         return;
@@ -241,7 +272,7 @@ BlurredBackgroundRows::BlurredBackgroundRows(const Image& photo, int width, int 
     const int sw = inner_width_;
     const int sh = inner_height_;
     margin_ = m;
-    padded_ = Image(sw + 2 * m, sh + 2 * m, 4);
+    padded_ = Image(sw + 2 * m, sh + 2 * m, 3);
     const int right = m + sw;
     const int bottom = m + sh;
     const Image picture =
@@ -265,8 +296,8 @@ BlurredBackgroundRows::BlurredBackgroundRows(const Image& photo, int width, int 
         x0_[x] = static_cast<int>(std::floor(u));
         wx_[x] = static_cast<int>(std::lround((u - x0_[x]) * ONE));
     }
-    upper_.values.resize(static_cast<std::size_t>(width) * 4);
-    lower_.values.resize(static_cast<std::size_t>(width) * 4);
+    upper_.values.resize(static_cast<std::size_t>(width) * 3);
+    lower_.values.resize(static_cast<std::size_t>(width) * 3);
 }
 
 void BlurredBackgroundRows::widen(WideRow& row, int source_row, ColumnSpan covered) const {
@@ -274,28 +305,18 @@ void BlurredBackgroundRows::widen(WideRow& row, int source_row, ColumnSpan cover
         row.source = source_row;
         row.hole = ColumnSpan{0, width_};
     }
-    // Make what the hole holds outside `covered`; the hole shrinks to the part
-    // inside it, which may still be asked for by a later row.
-    const ColumnSpan hole = row.hole;
-    const int covered_begin = std::clamp(covered.begin, hole.begin, hole.end);
-    const int covered_end = std::clamp(covered.end, covered_begin, hole.end);
     const std::uint8_t* in = padded_.row(source_row);
-    if (covered_begin == covered_end) {
-        widen_span(in, x0_.data(), wx_.data(), row.values.data(), hole.begin, hole.end);
-        row.hole = ColumnSpan{};
-        return;
-    }
-    widen_span(in, x0_.data(), wx_.data(), row.values.data(), hole.begin, covered_begin);
-    widen_span(in, x0_.data(), wx_.data(), row.values.data(), covered_end, hole.end);
-    row.hole = ColumnSpan{covered_begin, covered_end};
+    fill_hole(row.hole, covered, [&](int from, int to) {
+        widen_span(in, x0_.data(), wx_.data(), row.values.data(), from, to);
+    });
 }
 
 void BlurredBackgroundRows::row(int y, std::uint8_t* out, ColumnSpan covered) {
     const std::array<ColumnSpan, 2> spans = uncovered(width_, covered);
     if (margin_ == 0) {
         for (const ColumnSpan span : spans) {
-            std::memcpy(out + 4 * static_cast<std::size_t>(span.begin),
-                        padded_.pixel(span.begin, y), 4 * static_cast<std::size_t>(span.end - span.begin));
+            std::memcpy(out + 3 * static_cast<std::size_t>(span.begin),
+                        padded_.pixel(span.begin, y), 3 * static_cast<std::size_t>(span.end - span.begin));
         }
         return;
     }
@@ -307,11 +328,10 @@ void BlurredBackgroundRows::row(int y, std::uint8_t* out, ColumnSpan covered) {
     if (upper_.source != r0 && lower_.source == r0) std::swap(upper_, lower_);
     widen(upper_, r0, covered);
     widen(lower_, r0 + 1, covered);
-    // One flat loop over every channel (the padded picture is opaque, so the
-    // opacity lanes come out 255) lets the compiler vectorise it.
+    // One flat loop over every channel lets the compiler vectorise it.
     for (const ColumnSpan span : spans) {
         blend_rows(upper_.values.data(), lower_.values.data(), wy, out,
-                   std::size_t{4} * span.begin, std::size_t{4} * span.end);
+                   std::size_t{3} * span.begin, std::size_t{3} * span.end);
     }
 }
 
@@ -337,7 +357,7 @@ std::unique_ptr<SurroundingsRows> make_surroundings_rows(const FrameLayout& layo
 
 Image render_surroundings(const FrameLayout& layout, const Image& photo) {
     const std::unique_ptr<SurroundingsRows> rows = make_surroundings_rows(layout, photo);
-    Image framed(layout.framed_width, layout.framed_height, 4);
+    Image framed(layout.framed_width, layout.framed_height, 3);
     for (int y = 0; y < layout.framed_height; ++y) rows->row(y, framed.row(y), ColumnSpan{});
     return framed;
 }
@@ -350,7 +370,7 @@ Image exact_blurred_background(const Image& photo, int width, int height, double
 
 Image render_blurred_background(const Image& photo, int width, int height, double sigma) {
     BlurredBackgroundRows rows(photo, width, height, sigma);
-    Image background(width, height, 4);
+    Image background(width, height, 3);
     for (int y = 0; y < height; ++y) rows.row(y, background.row(y), ColumnSpan{});
     return background;
 }

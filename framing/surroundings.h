@@ -15,7 +15,7 @@ namespace ovanta {
 
 // What lies around the paper, produced one framed row at a time so that a
 // full-size framed image never has to exist before it is encoded. Rows are
-// opaque RGBA, framed_width pixels.
+// RGB (everything framed is opaque), framed_width pixels.
 
 // Columns [begin, end) of one framed row.
 struct ColumnSpan {
@@ -51,12 +51,15 @@ public:
     void row(int y, std::uint8_t* out, ColumnSpan covered) override;
 
 private:
-    void shade(int y, std::uint8_t* out, int from, int to) const;
-
     int width_;
     std::vector<double> across_, down_;
     int x_begin_ = 0, x_end_ = 0;  // where `across_` is not zero
     std::vector<std::uint8_t> plain_row_;
+    // The last shaded row, for the vertical profile value shaded_down_; the
+    // columns in shaded_hole_ are not made yet.
+    std::vector<std::uint8_t> shaded_row_;
+    double shaded_down_ = -1.0;
+    ColumnSpan shaded_hole_;
     double opacity_ = 0;
     std::array<int, 3> ink_{}, base_{};
 };
@@ -107,11 +110,12 @@ std::unique_ptr<SurroundingsRows> make_surroundings_rows(const FrameLayout& layo
 // size (see BlurredBackgroundRows::reduction); nullopt for a backdrop.
 std::optional<ResampleJob> surroundings_reduction(const FrameLayout& layout);
 
-// Whole images, for tests and small renders: every column made.
+// Whole RGB images, for tests and small renders: every column made.
 Image render_surroundings(const FrameLayout& layout, const Image& photo);
 Image render_blurred_background(const Image& photo, int width, int height, double sigma);
 
-// The full-resolution reference: cover fit to width x height, then the blur.
+// The full-resolution reference, RGBA: cover fit to width x height, then the
+// blur.
 Image exact_blurred_background(const Image& photo, int width, int height, double sigma);
 
 }  // namespace ovanta

@@ -138,8 +138,15 @@ public:
           fx_(fx),
           fy_(fy),
           width_((image.width() + fx - 1) / fx),
-          height_((image.height() + fy - 1) / fy),
-          sums_(image.stride()) {}
+          height_((image.height() + fy - 1) / fy) {
+        // Column sums of up to 257 rows of 8-bit colour fit 16 bits, which
+        // halves their traffic and doubles the lanes of the adds.
+        if (image.channels() == 3 && fy <= 65535 / 255) {
+            narrow_sums_.resize(image.stride());
+        } else {
+            sums_.resize(image.stride());
+        }
+    }
     int width() const { return width_; }
     int height() const { return height_; }
     int image_rows_end(int y) const { return std::min(image_.height(), (y + 1) * fy_); }
@@ -153,10 +160,12 @@ public:
         accumulate_rows(y_begin, y_end, x0 * fx_, std::min(image_.width(), x1 * fx_));
         const int rows = y_end - y_begin;
         const double inv_rows = 1.0 / rows;
-        if (channels == 3) {
-            average_blocks<3>(x0, x1, inv_rows, out);
+        if (!narrow_sums_.empty()) {
+            average_blocks<3>(narrow_sums_.data(), x0, x1, inv_rows, out);
+        } else if (channels == 3) {
+            average_blocks<3>(sums_.data(), x0, x1, inv_rows, out);
         } else {
-            average_blocks<4>(x0, x1, inv_rows, out);
+            average_blocks<4>(sums_.data(), x0, x1, inv_rows, out);
         }
     }
 
@@ -166,17 +175,20 @@ private:
     // the caller so the sums fit 32 bits.
     void accumulate_rows(int y_begin, int y_end, int x_begin, int x_end);
 
-    template <int CHANNELS>
-    void average_blocks(int x0, int x1, double inv_rows, float* out) const {
+    template <int CHANNELS, class Sum>
+    void average_blocks(const Sum* sums, int x0, int x1, double inv_rows, float* out) const {
+        // Only a partial last block has another width, so the division is
+        // made once for the others.
+        const double inv_full = inv_rows / fx_;
         for (int x = x0; x < x1; ++x) {
             const int b = x * fx_;
             const int e = std::min(image_.width(), b + fx_);
             std::uint32_t s[CHANNELS] = {};
-            const std::uint32_t* p = sums_.data() + static_cast<std::size_t>(b) * CHANNELS;
+            const Sum* p = sums + static_cast<std::size_t>(b) * CHANNELS;
             for (int i = 0; i < e - b; ++i, p += CHANNELS) {
                 for (int c = 0; c < CHANNELS; ++c) s[c] += p[c];
             }
-            const double inv = inv_rows / (e - b);
+            const double inv = e - b == fx_ ? inv_full : inv_rows / (e - b);
             float* o = out + static_cast<std::size_t>(x - x0) * LANES;
             if constexpr (CHANNELS == 3) {
                 o[0] = static_cast<float>(s[0] * inv);
@@ -195,12 +207,18 @@ private:
 
     const Image& image_;
     int fx_, fy_, width_, height_;
-    std::vector<std::uint32_t> sums_;
+    std::vector<std::uint32_t> sums_;         // RGBA, or RGB with tall blocks
+    std::vector<std::uint16_t> narrow_sums_;  // RGB with blocks up to 257 rows
 };
 
 OVANTA_PIXEL_LOOP
-void add_row(const std::uint8_t* row, std::size_t n, std::uint32_t* sums) {
+void add_row(const std::uint8_t* __restrict row, std::size_t n, std::uint32_t* __restrict sums) {
     for (std::size_t i = 0; i < n; ++i) sums[i] += row[i];
+}
+
+OVANTA_PIXEL_LOOP
+void add_row(const std::uint8_t* __restrict row, std::size_t n, std::uint16_t* __restrict sums) {
+    for (std::size_t i = 0; i < n; ++i) sums[i] = static_cast<std::uint16_t>(sums[i] + row[i]);
 }
 
 OVANTA_PIXEL_LOOP
@@ -218,6 +236,12 @@ void BoxReducedRows::accumulate_rows(int y_begin, int y_end, int x_begin, int x_
     const int channels = image_.channels();
     const std::size_t first = static_cast<std::size_t>(x_begin) * channels;
     const std::size_t pixels = static_cast<std::size_t>(std::max(0, x_end - x_begin));
+    if (!narrow_sums_.empty()) {
+        std::uint16_t* sums = narrow_sums_.data() + first;
+        std::fill(sums, sums + pixels * channels, std::uint16_t{0});
+        for (int y = y_begin; y < y_end; ++y) add_row(image_.row(y) + first, pixels * 3, sums);
+        return;
+    }
     std::uint32_t* sums = sums_.data() + first;
     std::fill(sums, sums + pixels * channels, 0u);
     for (int y = y_begin; y < y_end; ++y) {
