@@ -175,12 +175,26 @@ private:
     // the caller so the sums fit 32 bits.
     void accumulate_rows(int y_begin, int y_end, int x_begin, int x_end);
 
+    // Block averages [x0, x1) of one row of blocks from the column sums.
     template <int CHANNELS, class Sum>
     void average_blocks(const Sum* sums, int x0, int x1, double inv_rows, float* out) const {
         // Only a partial last block has another width, so the division is
-        // made once for the others.
+        // made once for the others, and the common widths get loops of their
+        // own that the compiler unrolls.
         const double inv_full = inv_rows / fx_;
-        for (int x = x0; x < x1; ++x) {
+        const int full_end = std::min(x1, image_.width() / fx_);
+        int x = x0;
+        switch (fx_) {
+            case 2: x = average_full<CHANNELS, 2>(sums, x0, full_end, inv_full, out); break;
+            case 3: x = average_full<CHANNELS, 3>(sums, x0, full_end, inv_full, out); break;
+            case 4: x = average_full<CHANNELS, 4>(sums, x0, full_end, inv_full, out); break;
+            case 5: x = average_full<CHANNELS, 5>(sums, x0, full_end, inv_full, out); break;
+            case 6: x = average_full<CHANNELS, 6>(sums, x0, full_end, inv_full, out); break;
+            case 7: x = average_full<CHANNELS, 7>(sums, x0, full_end, inv_full, out); break;
+            case 8: x = average_full<CHANNELS, 8>(sums, x0, full_end, inv_full, out); break;
+            default: break;
+        }
+        for (; x < x1; ++x) {
             const int b = x * fx_;
             const int e = std::min(image_.width(), b + fx_);
             std::uint32_t s[CHANNELS] = {};
@@ -188,20 +202,42 @@ private:
             for (int i = 0; i < e - b; ++i, p += CHANNELS) {
                 for (int c = 0; c < CHANNELS; ++c) s[c] += p[c];
             }
-            const double inv = e - b == fx_ ? inv_full : inv_rows / (e - b);
-            float* o = out + static_cast<std::size_t>(x - x0) * LANES;
-            if constexpr (CHANNELS == 3) {
-                o[0] = static_cast<float>(s[0] * inv);
-                o[1] = static_cast<float>(s[1] * inv);
-                o[2] = static_cast<float>(s[2] * inv);
-                o[3] = 255.0f;
-            } else {
-                const double inv_premultiplied = inv / 255.0;
-                o[0] = static_cast<float>(s[0] * inv_premultiplied);
-                o[1] = static_cast<float>(s[1] * inv_premultiplied);
-                o[2] = static_cast<float>(s[2] * inv_premultiplied);
-                o[3] = static_cast<float>(s[3] * inv);
+            store_average<CHANNELS>(s, e - b == fx_ ? inv_full : inv_rows / (e - b),
+                                    out + static_cast<std::size_t>(x - x0) * LANES);
+        }
+    }
+
+    // Whole blocks [x0, end) of FX columns into `out` (block x0's lanes
+    // first); returns where it stopped.
+    template <int CHANNELS, int FX, class Sum>
+    static int average_full(const Sum* sums, int x0, int end, double inv, float* out) {
+        int x = x0;
+        for (; x < end; ++x) {
+            const Sum* p = sums + static_cast<std::size_t>(x) * FX * CHANNELS;
+            std::uint32_t s[CHANNELS] = {};
+            for (int i = 0; i < FX; ++i) {
+                for (int c = 0; c < CHANNELS; ++c) s[c] += p[i * CHANNELS + c];
             }
+            store_average<CHANNELS>(s, inv, out + static_cast<std::size_t>(x - x0) * LANES);
+        }
+        return x;
+    }
+
+    // One block's lanes: colour sums times `inv` (1 / the block's pixels);
+    // RGBA colours were weighted by opacity, so they come out premultiplied.
+    template <int CHANNELS>
+    static void store_average(const std::uint32_t* s, double inv, float* o) {
+        if constexpr (CHANNELS == 3) {
+            o[0] = static_cast<float>(s[0] * inv);
+            o[1] = static_cast<float>(s[1] * inv);
+            o[2] = static_cast<float>(s[2] * inv);
+            o[3] = 255.0f;
+        } else {
+            const double inv_premultiplied = inv / 255.0;
+            o[0] = static_cast<float>(s[0] * inv_premultiplied);
+            o[1] = static_cast<float>(s[1] * inv_premultiplied);
+            o[2] = static_cast<float>(s[2] * inv_premultiplied);
+            o[3] = static_cast<float>(s[3] * inv);
         }
     }
 
