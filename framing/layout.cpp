@@ -113,7 +113,11 @@ SwatchRow swatch_row(int count, int paper_width, int short_edge, int right_borde
 
 FrameLayout compute_layout(int width, int height, std::string_view template_id,
                            std::optional<Size> logo, int swatch_count) {
-    const FrameTemplate& frame = frame_template(template_id);
+    return compute_layout(width, height, frame_template(template_id), logo, swatch_count);
+}
+
+FrameLayout compute_layout(int width, int height, const FrameTemplate& frame,
+                           std::optional<Size> logo, int swatch_count) {
     FrameLayout l;
     l.frame = &frame;
     l.photo_width = width;

@@ -135,6 +135,11 @@ SwatchRow swatch_row(int count, int paper_width, int short_edge, int right_borde
 FrameLayout compute_layout(int width, int height, std::string_view template_id,
                            std::optional<Size> logo, int swatch_count = 5);
 
+// The same for a template given as its row, which the layout points to: it
+// must outlive the layout (the rows of TEMPLATES always do).
+FrameLayout compute_layout(int width, int height, const FrameTemplate& frame,
+                           std::optional<Size> logo, int swatch_count = 5);
+
 }  // namespace ovanta
 
 #endif  // OVANTA_FRAMING_LAYOUT_H_
