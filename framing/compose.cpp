@@ -13,34 +13,11 @@
 namespace ovanta {
 namespace {
 
-// The photo's RGB pixels as opaque RGBA. Four pixels at a time with one byte
-// shuffle where the compiler offers a portable one (a single pshufb on
-// AVX2-class processors); each step reads 16 bytes, so the last pixels, whose
-// read would pass the row's end, go one by one.
-OVANTA_PIXEL_LOOP void expand_rgb(const std::uint8_t* __restrict in, std::size_t pixels,
-                                  std::uint8_t* __restrict out) {
-    std::size_t x = 0;
-#if defined(__GNUC__) || defined(__clang__)
-    using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
-    const Bytes16 opaque = {255, 255, 255, 255, 255, 255, 255, 255,
-                            255, 255, 255, 255, 255, 255, 255, 255};
-    for (; x + 6 <= pixels; x += 4) {
-        Bytes16 rgb;
-        std::memcpy(&rgb, in + 3 * x, sizeof rgb);
-#if defined(__clang__)
-        const Bytes16 rgba = __builtin_shufflevector(rgb, opaque, 0, 1, 2, 16, 3, 4, 5, 16, 6, 7,
-                                                     8, 16, 9, 10, 11, 16);
-#else
-        const Bytes16 order = {0, 1, 2, 16, 3, 4, 5, 16, 6, 7, 8, 16, 9, 10, 11, 16};
-        const Bytes16 rgba = __builtin_shuffle(rgb, opaque, order);
-#endif
-        std::memcpy(out + 4 * x, &rgba, sizeof rgba);
-    }
-#endif
-    for (; x < pixels; ++x) {
-        out[4 * x] = in[3 * x];
-        out[4 * x + 1] = in[3 * x + 1];
-        out[4 * x + 2] = in[3 * x + 2];
+// The photo's RGB pixels as opaque RGBA paper (for the patches under the
+// elements; plain rows copy the photo as it is).
+void expand_rgb(const std::uint8_t* in, std::size_t pixels, std::uint8_t* out) {
+    for (std::size_t x = 0; x < pixels; ++x) {
+        std::memcpy(out + 4 * x, in + 3 * x, 3);
         out[4 * x + 3] = 255;
     }
 }
