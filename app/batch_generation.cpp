@@ -5,11 +5,13 @@
 
 #include <exception>
 
+#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 
 #include "app/batch_threads.h"
 #include "app/paths.h"
+#include "app/thread_priority.h"
 #include "imaging/strings.h"
 
 namespace ovanta {
@@ -23,14 +25,18 @@ constexpr int MAX_BATCH_WORKERS = 2;
 
 void OvantaApp::generate() {
     if (files.empty()) {
-        dialogs_.information(this, APP_TITLE, text::NO_PHOTOS);
+        dialogs_.information(this, APP_TITLE, tr_text(text::NO_PHOTOS));
         return;
     }
     const std::string output_text = trimmed(output_var.get());
     if (output_text.empty()) {
-        dialogs_.information(this, APP_TITLE, text::NO_OUTPUT);
+        dialogs_.information(this, APP_TITLE, tr_text(text::NO_OUTPUT));
         return;
     }
+    // A disabled button gives its focus to the next control in Tab order,
+    // which is the first hex entry, and that would select a palette slot the
+    // user never chose; the photo list takes it instead.
+    if (generate_button->hasFocus()) file_list->setFocus(Qt::OtherFocusReason);
     generate_button->setEnabled(false);
     const int total = static_cast<int>(files.size());
     progress->setRange(0, total);
@@ -54,20 +60,23 @@ void OvantaApp::_run_batch(const BatchSnapshot& batch, std::shared_ptr<EventQueu
     const int photo_count = static_cast<int>(batch.files.size());
     const std::string folder = path_utf8(batch.output_dir);
     BatchCallbacks callbacks;
+    // The user waits for previews while a batch runs; its workers wait for
+    // nobody, so they give way.
+    callbacks.on_worker_start = lower_current_thread_priority;
     callbacks.on_progress = [&](int current, int total) {
         events->post({"progress", ProgressPayload{current, total}});
     };
-    callbacks.on_done = [&](const std::vector<std::string>& failed) {
+    callbacks.on_done = [&](const std::vector<PhotoFailure>& failed) {
         events->post({"done", DonePayload{failed, photo_count, folder}});
     };
     try {
         run_batch(batch, MAX_BATCH_WORKERS, callbacks);
-    } catch (const std::exception& error) {
+    } catch (...) {
         // Only fixing the destinations can fail before any photo is framed;
         // then every photo failed, and the window must still hear "done".
-        std::vector<std::string> failed;
-        for (const std::filesystem::path& photo : batch.files)
-            failed.push_back(path_utf8(photo.filename()) + ": " + error.what());
+        const Error error = current_error();
+        std::vector<PhotoFailure> failed;
+        for (const std::filesystem::path& photo : batch.files) failed.push_back({photo, error});
         events->post({"done", DonePayload{failed, photo_count, folder}});
     }
 }
@@ -83,7 +92,10 @@ void OvantaApp::_on_batch_done(const DonePayload& done) {
     const int success = done.photo_count - failures;
     status_var.set(done_status(success, failures));
     if (failures > 0) {
-        dialogs_.warning(this, APP_TITLE, failures_box_text(done.failed));
+        std::vector<std::string> lines;
+        for (const PhotoFailure& failure : done.failed)
+            lines.push_back(failure_line(failure.source, failure.error));
+        dialogs_.warning(this, APP_TITLE, failures_box_text(lines));
     } else {
         dialogs_.information(this, APP_TITLE, success_box_text(success, done.output_folder));
     }

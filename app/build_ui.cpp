@@ -13,7 +13,9 @@
 //  | | 选择模板                        | | +--------------------------------+ | |
 //  | | +- template_canvas, 130 -----+ | | palette_editor:                    | |
 //  | | | [card] [card] [card] ...   | | | 色彩：[#][#000000] x5 [恢复…][预览取色] | |
-//  | | +----------------------------+ | +------------------------------------+ |
+//  | | +----------------------------+ | |  (the buttons on a line below when  | |
+//  | |                                | |   the column is too narrow for both)| |
+//  | |                                | +------------------------------------+ |
 //  | | <======== scroll bar ========> |                                        |
 //  | | 显示内容：[x]Logo [x]EXIF [x]颜色 |                                        |
 //  | | 输出目录：[__________][选择…][打开] |                                      |
@@ -28,8 +30,12 @@
 
 #include "app/ovanta_app.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -39,10 +45,14 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVBoxLayout>
 
 #include "app/event_hook.h"
 #include "app/palette_swatch.h"
+#include "app/photo_list_box.h"
+#include "app/split_row.h"
 #include "app/template_card.h"
 #include "framing/frame_template.h"
 
@@ -80,11 +90,61 @@ void set_colors(QWidget* widget, const char* background, const char* foreground 
     widget->setPalette(palette);
 }
 
-// Width of `chars` average characters of the widget's font, as entries and
-// swatches are sized.
-int char_width(const QWidget* widget, int chars) {
-    return QFontMetrics(widget->font()).averageCharWidth() * chars;
+// A hex entry: eight characters ("0") of its font wide, and in any case wide
+// enough to show the widest colour code whole with the style's frame and the
+// entry's own margins, so that no "#" or last digit is ever cut off.
+int hex_entry_width(const QLineEdit* entry) {
+    const QFontMetrics metrics(entry->font());
+    int widest_digit = 0;
+    for (const QChar digit : QStringLiteral("0123456789ABCDEF"))
+        widest_digit = std::max(widest_digit, metrics.horizontalAdvance(digit));
+    const int widest_code = metrics.horizontalAdvance(QLatin1Char('#')) + 6 * widest_digit;
+    // QLineEdit keeps 2 pixels on each side of its text, one column for the
+    // cursor after it, and room for the font's largest overhangs on either
+    // side; it scrolls a text without that room, cutting off its start.
+    const int overhangs =
+        std::max(0, -metrics.minLeftBearing()) + std::max(0, -metrics.minRightBearing());
+    const int text =
+        std::max(8 * metrics.horizontalAdvance(QLatin1Char('0')), widest_code) + 1 + overhangs;
+    const QMargins margins = entry->textMargins() + entry->contentsMargins();
+    QStyleOptionFrame frame;
+    frame.initFrom(entry);
+    frame.lineWidth = entry->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, entry);
+    frame.midLineWidth = 0;
+    frame.state |= QStyle::State_Sunken;
+    const QSize contents(text + 2 * 2 + margins.left() + margins.right(), metrics.height());
+    return entry->style()->sizeFromContents(QStyle::CT_LineEdit, &frame, contents, entry).width();
 }
+
+// Colour codes in the system's fixed-width font at the window's size: the
+// digits line up from slot to slot, and such fonts have small overhangs, for
+// which QLineEdit keeps room beside the text (with the proportional default
+// font an entry that shows "#DDDDDD" whole is a third wider).
+QFont code_font(const QFont& window_font) {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (window_font.pointSizeF() > 0) {
+        font.setPointSizeF(window_font.pointSizeF());
+    } else {
+        font.setPixelSize(window_font.pixelSize());
+    }
+    return font;
+}
+
+// The preferred width of `button` if it showed `text` instead.
+int button_width_for(const QPushButton* button, const QString& text) {
+    QPushButton probe(text);
+    probe.setFont(button->font());
+    return probe.sizeHint().width();
+}
+
+// Focus that the user gave: a click, Tab or Shift+Tab, a shortcut.
+bool is_users_focus(Qt::FocusReason reason) {
+    return reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason ||
+           reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+}
+
+// Between the palette's slots and its buttons when they take two lines.
+constexpr int LINE_GAP = 6;
 
 }  // namespace
 
@@ -119,7 +179,7 @@ void OvantaApp::_build_ui() {
 }
 
 void OvantaApp::_build_heading(QVBoxLayout* main) {
-    auto* heading = new QLabel(text::HEADING);
+    auto* heading = new QLabel(QString::fromUtf8(text::HEADING));
     heading->setObjectName(QStringLiteral("heading"));
     QFont font = heading->font();
     // The Windows UI font first; elsewhere an installed CJK sans serif.
@@ -131,7 +191,7 @@ void OvantaApp::_build_heading(QVBoxLayout* main) {
     heading->setFont(font);
     main->addWidget(heading, 0, Qt::AlignLeft);
 
-    auto* subtitle = new QLabel(text::SUBTITLE);
+    auto* subtitle = new QLabel(tr_text(text::SUBTITLE));
     subtitle->setObjectName(QStringLiteral("subtitle"));
     set_colors(subtitle, nullptr, "#555555");
     main->addSpacing(3);
@@ -143,13 +203,14 @@ void OvantaApp::_build_preview_column(QWidget* column) {
     auto* layout = column_layout(column);
     layout->setContentsMargins(18, 0, 0, 0);
 
-    auto* caption = new QLabel(text::PREVIEW_CAPTION, column);
+    auto* caption = new QLabel(tr_text(text::PREVIEW_CAPTION), column);
     layout->addWidget(caption, 0, Qt::AlignLeft);
     layout->addSpacing(6);
 
     preview_label = new QLabel(column);
     preview_label->setObjectName(QStringLiteral("preview_label"));
     preview_label->setAlignment(Qt::AlignCenter);
+    preview_label->setWordWrap(true);  // long messages wrap inside the area
     set_colors(preview_label, "#303030", "#e8e8e8");
     // The image is fitted to the label, never the label to the image.
     preview_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
@@ -170,55 +231,68 @@ void OvantaApp::_build_preview_column(QWidget* column) {
 }
 
 void OvantaApp::_build_palette_editor(QWidget* row) {
-    auto* layout = row_layout(row);
-    layout->setContentsMargins(0, 8, 0, 0);
-    layout->addWidget(new QLabel(text::PALETTE_CAPTION, row));
-
+    // The five slots against the left edge, the two buttons against the
+    // right; the buttons take a line of their own when the column is too
+    // narrow for both (the smallest window), so that nothing is squeezed.
+    auto* slots_group = new QWidget(row);
+    slots_group->setObjectName(QStringLiteral("palette_slots"));
+    auto* slot_layout = row_layout(slots_group);
+    slot_layout->addWidget(new QLabel(tr_text(text::PALETTE_CAPTION), slots_group));
     for (int i = 0; i < static_cast<int>(palette_vars.size()); ++i) {
-        auto* swatch = new QLabel(row);
+        auto* swatch = new PaletteSwatch(slots_group);
         swatch->setObjectName(QStringLiteral("swatch_%1").arg(i));
-        set_swatch_ring(swatch, QStringLiteral("#000000"), 1);
         set_swatch_background(swatch, QStringLiteral("#000000"));
-        swatch->setFixedWidth(char_width(swatch, 2) + 2);
-        swatch->setMinimumHeight(swatch->sizeHint().height() + 6);
         on_left_click(swatch, [this, i](QEvent*) { _select_palette_slot(i); });
         palette_swatch_labels.push_back(swatch);
-        layout->addSpacing(i == 0 ? 8 : 5);
-        layout->addWidget(swatch);
-        layout->addSpacing(3);
+        slot_layout->addSpacing(i == 0 ? 8 : 5);
+        slot_layout->addWidget(swatch);
+        slot_layout->addSpacing(3);
 
-        auto* entry = new QLineEdit(row);
+        auto* entry = new QLineEdit(slots_group);
         entry->setObjectName(QStringLiteral("palette_entry_%1").arg(i));
         entry->setAcceptDrops(false);
-        entry->setFixedWidth(char_width(entry, 8) + 12);
+        entry->setFont(code_font(entry->font()));
+        entry->setFixedWidth(hex_entry_width(entry));
         bind(palette_vars[i], entry);
-        on_event(entry, QEvent::FocusIn, [this, i](QEvent*) { _select_palette_slot(i); });
+        // Only the user's own focusing selects a slot: a click into the entry
+        // or Tab. Focus that arrives by itself (the window becoming active,
+        // the program moving it) leaves the selection alone.
+        on_event(entry, QEvent::FocusIn, [this, i](QEvent* event) {
+            if (is_users_focus(static_cast<QFocusEvent*>(event)->reason())) _select_palette_slot(i);
+        });
         on_event(entry, QEvent::FocusOut, [this, i](QEvent*) { _apply_palette_entry(i); });
         connect(entry, &QLineEdit::returnPressed, this, [this, i] { _apply_palette_entry(i); });
-        layout->addWidget(entry);
+        slot_layout->addWidget(entry);
     }
 
-    layout->addStretch(1);
-    auto* restore = new QPushButton(text::RESTORE_PALETTE, row);
+    auto* buttons_group = new QWidget(row);
+    buttons_group->setObjectName(QStringLiteral("palette_buttons"));
+    auto* buttons = row_layout(buttons_group);
+    auto* restore = new QPushButton(tr_text(text::RESTORE_PALETTE), buttons_group);
     connect(restore, &QPushButton::clicked, this, &OvantaApp::restore_default_palette);
-    layout->addWidget(restore);
-    pick_color_button = new QPushButton(text::PICK_COLOR, row);
+    buttons->addWidget(restore);
+    pick_color_button = new QPushButton(tr_text(text::PICK_COLOR), buttons_group);
+    // Wide enough for its other text too, so that entering pick mode does
+    // not move the row.
+    pick_color_button->setMinimumWidth(
+        std::max(pick_color_button->sizeHint().width(),
+                 button_width_for(pick_color_button, tr_text(text::CANCEL_PICK))));
     connect(pick_color_button, &QPushButton::clicked, this, &OvantaApp::toggle_color_pick);
-    layout->addWidget(pick_color_button);
-    layout->addSpacing(6);
-    // The row may be narrower than its content at the smallest window; it is
-    // clipped rather than widening the window.
-    row->setMinimumWidth(1);
+    buttons->addWidget(pick_color_button);
+    buttons->addSpacing(6);
+
+    auto* layout = new SplitRowLayout(row, slots_group, buttons_group, LINE_GAP);
+    layout->setContentsMargins(0, 8, 0, 0);
 }
 
 void OvantaApp::_build_photo_list(QVBoxLayout* left) {
     auto* buttons = new QWidget;
     auto* buttons_layout = row_layout(buttons);
-    auto* add_files_button = new QPushButton(text::ADD_FILES, buttons);
+    auto* add_files_button = new QPushButton(tr_text(text::ADD_FILES), buttons);
     connect(add_files_button, &QPushButton::clicked, this, &OvantaApp::add_files);
-    auto* add_folder_button = new QPushButton(text::ADD_FOLDER, buttons);
+    auto* add_folder_button = new QPushButton(tr_text(text::ADD_FOLDER), buttons);
     connect(add_folder_button, &QPushButton::clicked, this, &OvantaApp::add_folder);
-    auto* clear_button = new QPushButton(text::CLEAR_FILES, buttons);
+    auto* clear_button = new QPushButton(tr_text(text::CLEAR_FILES), buttons);
     connect(clear_button, &QPushButton::clicked, this, &OvantaApp::clear_files);
     buttons_layout->addWidget(add_files_button);
     buttons_layout->addSpacing(8);
@@ -228,9 +302,8 @@ void OvantaApp::_build_photo_list(QVBoxLayout* left) {
     buttons_layout->addStretch(1);
     left->addWidget(buttons);
 
-    file_list = new QListWidget;
+    file_list = new PhotoListBox;
     file_list->setObjectName(QStringLiteral("file_list"));
-    file_list->setSelectionMode(QAbstractItemView::SingleSelection);
     file_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     file_list->setAcceptDrops(false);
     // Programmatic selection blocks the list's signals, so this is the user's.
@@ -243,7 +316,7 @@ void OvantaApp::_build_photo_list(QVBoxLayout* left) {
 void OvantaApp::_build_template_picker(QVBoxLayout* left) {
     auto* panel = new QWidget;
     auto* layout = column_layout(panel);
-    layout->addWidget(new QLabel(text::CHOOSE_TEMPLATE, panel), 0, Qt::AlignLeft);
+    layout->addWidget(new QLabel(tr_text(text::CHOOSE_TEMPLATE), panel), 0, Qt::AlignLeft);
     layout->addSpacing(6);
 
     template_canvas = new TemplateCanvas(panel);
@@ -276,15 +349,15 @@ void OvantaApp::_build_template_picker(QVBoxLayout* left) {
 void OvantaApp::_build_options(QVBoxLayout* left) {
     auto* row = new QWidget;
     auto* layout = row_layout(row);
-    layout->addWidget(new QLabel(text::SHOW_CONTENT, row));
-    auto* logo = new QCheckBox(text::SHOW_LOGO, row);
+    layout->addWidget(new QLabel(tr_text(text::SHOW_CONTENT), row));
+    auto* logo = new QCheckBox(tr_text(text::SHOW_LOGO), row);
     bind(show_logo_var, logo);
     layout->addWidget(logo);
-    auto* exif = new QCheckBox(text::SHOW_EXIF, row);
+    auto* exif = new QCheckBox(tr_text(text::SHOW_EXIF), row);
     bind(show_exif_var, exif);
     layout->addSpacing(12);
     layout->addWidget(exif);
-    auto* colors = new QCheckBox(text::SHOW_COLORS, row);
+    auto* colors = new QCheckBox(tr_text(text::SHOW_COLORS), row);
     bind(show_colors_var, colors);
     layout->addSpacing(12);
     layout->addWidget(colors);
@@ -296,18 +369,18 @@ void OvantaApp::_build_options(QVBoxLayout* left) {
 void OvantaApp::_build_output_row(QVBoxLayout* left) {
     auto* row = new QWidget;
     auto* layout = row_layout(row);
-    layout->addWidget(new QLabel(text::OUTPUT_FOLDER, row));
+    layout->addWidget(new QLabel(tr_text(text::OUTPUT_FOLDER), row));
     auto* entry = new QLineEdit(row);
     entry->setObjectName(QStringLiteral("output_entry"));
     entry->setAcceptDrops(false);
-    bind(output_var, entry);
+    bind(output_var, entry, ShowWritten::FromStart);
     layout->addSpacing(8);
     layout->addWidget(entry, 1);
     layout->addSpacing(8);
-    auto* choose = new QPushButton(text::CHOOSE_OUTPUT, row);
+    auto* choose = new QPushButton(tr_text(text::CHOOSE_OUTPUT), row);
     connect(choose, &QPushButton::clicked, this, &OvantaApp::choose_output);
     layout->addWidget(choose);
-    auto* open = new QPushButton(text::OPEN_OUTPUT, row);
+    auto* open = new QPushButton(tr_text(text::OPEN_OUTPUT), row);
     connect(open, &QPushButton::clicked, this, &OvantaApp::open_output_folder);
     layout->addSpacing(8);
     layout->addWidget(open);
@@ -323,7 +396,7 @@ void OvantaApp::_build_footer(QVBoxLayout* left) {
     progress->setValue(0);
     layout->addWidget(progress, 1);
     layout->addSpacing(12);
-    generate_button = new QPushButton(text::GENERATE, footer);
+    generate_button = new QPushButton(tr_text(text::GENERATE), footer);
     connect(generate_button, &QPushButton::clicked, this, &OvantaApp::generate);
     layout->addWidget(generate_button);
     left->addSpacing(14);
@@ -331,9 +404,13 @@ void OvantaApp::_build_footer(QVBoxLayout* left) {
 
     auto* status = new QLabel;
     status->setObjectName(QStringLiteral("status_line"));
+    // A long message takes a second line rather than running past the
+    // column's edge; its text stays against the left edge.
+    status->setWordWrap(true);
+    status->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     bind(status_var, status);
     left->addSpacing(9);
-    left->addWidget(status, 0, Qt::AlignLeft);
+    left->addWidget(status);
 }
 
 }  // namespace ovanta

@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include "app/paths.h"
+#include "app/texts.h"
 
 namespace ovanta {
 namespace {
@@ -70,8 +71,9 @@ std::optional<QString> QtDialogs::open_folder(const std::filesystem::path& folde
     const std::filesystem::path absolute = std::filesystem::absolute(folder, ignored);
     const QString text = path_qstring(absolute.empty() ? folder : absolute);
     if (QDesktopServices::openUrl(QUrl::fromLocalFile(text))) return std::nullopt;
-    // Qt reports no reason; name what could not be opened.
-    return QStringLiteral("the system has no program that opens %1").arg(text);
+    // Qt reports no reason, and the usual one is a system without a file
+    // browser; the box around this text already says which folder it was.
+    return tr_text(text::NO_FOLDER_OPENER);
 }
 
 }  // namespace ovanta

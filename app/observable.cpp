@@ -20,11 +20,15 @@ void bind(ObservableBool& value, QCheckBox* box) {
     QObject::connect(box, &QCheckBox::toggled, box, [&value](bool checked) { value.set(checked); });
 }
 
-void bind(ObservableText& value, QLineEdit* entry) {
-    entry->setText(QString::fromStdString(value.get()));
-    value.observe([&value, entry] {
+void bind(ObservableText& value, QLineEdit* entry, ShowWritten show) {
+    const auto show_written = [entry, show](const QString& text) {
+        entry->setText(text);
+        if (show == ShowWritten::FromStart) entry->setCursorPosition(0);
+    };
+    show_written(QString::fromStdString(value.get()));
+    value.observe([&value, entry, show_written] {
         const QString text = QString::fromStdString(value.get());
-        if (entry->text() != text) entry->setText(text);
+        if (entry->text() != text) show_written(text);
     });
     // textEdited is the user's typing only; the program's setText above does
     // not come back as a second write.

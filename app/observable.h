@@ -51,7 +51,11 @@ using ObservableText = Observable<std::string>;
 // value must outlive the control's signals (OvantaApp deletes its widgets
 // first).
 void bind(ObservableBool& value, QCheckBox* box);
-void bind(ObservableText& value, QLineEdit* entry);
+// Where an entry shows a text the program writes into it: from its end (the
+// cursor after the last character, as after typing) or from its start (a long
+// folder path reads by its beginning). The user's own typing is never moved.
+enum class ShowWritten { FromEnd, FromStart };
+void bind(ObservableText& value, QLineEdit* entry, ShowWritten show = ShowWritten::FromEnd);
 // One-way: the label shows the text now and after each write.
 void bind(ObservableText& value, QLabel* label);
 

@@ -6,6 +6,8 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QIcon>
+#include <QListWidget>
+#include <QLocale>
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
@@ -14,6 +16,7 @@
 
 #include "app/batch_threads.h"
 #include "app/paths.h"
+#include "app/ui_language.h"
 #include "framing/assets.h"
 #include "framing/photo_list.h"
 
@@ -37,6 +40,9 @@ OvantaApp::OvantaApp(Dialogs& dialogs, AssetLookup find_asset)
     setMinimumSize(1120, 700);
     resize(1200, 780);
     _build_ui();
+    // The list is where a session starts. Without this the window would give
+    // its first focus to the first hex entry, selecting a palette slot.
+    file_list->setFocus(Qt::OtherFocusReason);
     // Registered after the build, so that building triggers none of them.
     _register_notifications();
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -80,7 +86,7 @@ void OvantaApp::_cancel_color_pick() {
     color_pick_mode = false;
     color_pick_source.reset();
     preview_label->unsetCursor();
-    pick_color_button->setText(text::PICK_COLOR);
+    pick_color_button->setText(tr_text(text::PICK_COLOR));
 }
 
 void OvantaApp::_handle_events() {
@@ -141,6 +147,7 @@ TemplateCard* OvantaApp::template_card(std::string_view template_id) const {
 
 int run_ovanta(int argc, char** argv) {
     QApplication application(argc, argv);
+    const UiTranslations translations(ui_language_for(QLocale::system().uiLanguages()));
     int status = 0;
     {
         QtDialogs dialogs;

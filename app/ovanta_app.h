@@ -87,8 +87,8 @@ public:
     // outliving the window still has somewhere to post. Any thread posts.
     std::shared_ptr<EventQueue> events = std::make_shared<EventQueue>();
     ObservableText output_var{""};                       // window thread
-    ObservableText status_var{text::STATUS_START};        // window thread
-    ObservableText preview_status_var{text::PREVIEW_EMPTY};  // window thread
+    ObservableText status_var{tr_utf8(text::STATUS_START)};        // window thread
+    ObservableText preview_status_var{tr_utf8(text::PREVIEW_EMPTY)};  // window thread
     std::optional<Image> preview_result;                 // window thread
     std::optional<QPixmap> preview_photo;                // window thread
     // preview_result already fitted to the area by the worker, while the

@@ -39,16 +39,17 @@ void OvantaApp::_add_paths(const std::vector<std::filesystem::path>& paths) {
 
 void OvantaApp::add_files() {
     const QStringList chosen =
-        dialogs_.open_files(this, text::CHOOSE_PHOTOS_TITLE,
-                            {{text::IMAGE_FILTER_NAME, text::IMAGE_FILTER_PATTERNS},
-                             {text::ALL_FILTER_NAME, text::ALL_FILTER_PATTERNS}});
+        dialogs_.open_files(this, tr_text(text::CHOOSE_PHOTOS_TITLE),
+                            {{tr_text(text::IMAGE_FILTER_NAME), text::IMAGE_FILTER_PATTERNS},
+                             {tr_text(text::ALL_FILTER_NAME), text::ALL_FILTER_PATTERNS}});
     std::vector<std::filesystem::path> paths;
     for (const QString& file : chosen) paths.push_back(qstring_path(file));
     _add_paths(paths);
 }
 
 void OvantaApp::add_folder() {
-    const std::optional<QString> chosen = dialogs_.choose_folder(this, text::CHOOSE_PHOTO_FOLDER_TITLE);
+    const std::optional<QString> chosen =
+        dialogs_.choose_folder(this, tr_text(text::CHOOSE_PHOTO_FOLDER_TITLE));
     if (!chosen) return;
     const std::filesystem::path folder = qstring_path(*chosen);
     std::vector<std::filesystem::path> listed;
@@ -81,25 +82,26 @@ void OvantaApp::clear_files() {
     preview_display_rect.reset();
     _cancel_color_pick();
     preview_label->clear();
-    preview_status_var.set(text::PREVIEW_EMPTY);
-    status_var.set(text::LIST_CLEARED);
+    preview_status_var.set(tr_utf8(text::PREVIEW_EMPTY));
+    status_var.set(tr_utf8(text::LIST_CLEARED));
 }
 
 void OvantaApp::choose_output() {
-    const std::optional<QString> chosen = dialogs_.choose_folder(this, text::CHOOSE_OUTPUT_TITLE);
+    const std::optional<QString> chosen =
+        dialogs_.choose_folder(this, tr_text(text::CHOOSE_OUTPUT_TITLE));
     if (chosen) output_var.set(chosen->toStdString());
 }
 
 void OvantaApp::open_output_folder() {
     const std::string folder_text = trimmed(output_var.get());
     if (folder_text.empty()) {
-        dialogs_.information(this, APP_TITLE, text::OUTPUT_NOT_CHOSEN);
+        dialogs_.information(this, APP_TITLE, tr_text(text::OUTPUT_NOT_CHOSEN));
         return;
     }
     const std::filesystem::path folder = utf8_path(folder_text);
     std::error_code error;
     if (!std::filesystem::is_directory(folder, error)) {
-        dialogs_.information(this, APP_TITLE, text::OUTPUT_MISSING);
+        dialogs_.information(this, APP_TITLE, tr_text(text::OUTPUT_MISSING));
         return;
     }
     if (const std::optional<QString> failure = dialogs_.open_folder(folder)) {

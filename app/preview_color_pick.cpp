@@ -16,23 +16,23 @@ namespace ovanta {
 void OvantaApp::toggle_color_pick() {
     if (color_pick_mode) {
         _cancel_color_pick();
-        status_var.set(text::PICK_CANCELLED);
+        status_var.set(tr_utf8(text::PICK_CANCELLED));
         return;
     }
     const std::optional<std::size_t> row = _selected_row();
     if (!row || !preview_photo_rect || !preview_display_rect) {
-        status_var.set(text::PICK_NEEDS_PREVIEW);
+        status_var.set(tr_utf8(text::PICK_NEEDS_PREVIEW));
         return;
     }
     if (!selected_palette_index) {
-        status_var.set(text::PICK_NEEDS_SLOT);
+        status_var.set(tr_utf8(text::PICK_NEEDS_SLOT));
         return;
     }
     color_pick_mode = true;
     color_pick_source = files[*row];
     preview_label->setCursor(Qt::CrossCursor);
-    pick_color_button->setText(text::CANCEL_PICK);
-    status_var.set(text::PICK_ACTIVE);
+    pick_color_button->setText(tr_text(text::CANCEL_PICK));
+    status_var.set(tr_utf8(text::PICK_ACTIVE));
 }
 
 void OvantaApp::_pick_color_from_preview(QPoint position) {
@@ -49,7 +49,7 @@ void OvantaApp::_pick_color_from_preview(QPoint position) {
                                        preview_result->height(), *preview_photo_rect);
     const std::optional<PickRatios> at = pick_ratios(position.x(), position.y(), photo);
     if (!at) {
-        status_var.set(text::PICK_OUTSIDE_PHOTO);
+        status_var.set(tr_utf8(text::PICK_OUTSIDE_PHOTO));
         return;
     }
     Rgb color;

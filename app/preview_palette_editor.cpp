@@ -70,7 +70,7 @@ void OvantaApp::_apply_palette_entry(int index) {
         // Not suppressed: the live handler sees the slot's own colour and
         // leaves it.
         palette_vars[index].set(color_code((*palette_colors)[index]));
-        status_var.set(text::COLOR_FORMAT_KEPT);
+        status_var.set(tr_utf8(text::COLOR_FORMAT_KEPT));
         return;
     }
     // The same colour, in any spelling, is left as the user wrote it.
@@ -86,7 +86,7 @@ Palette OvantaApp::_sample_palette(const std::filesystem::path& source) {
 void OvantaApp::restore_default_palette() {
     const std::optional<std::size_t> row = _selected_row();
     if (!row) {
-        dialogs_.information(this, APP_TITLE, text::SELECT_PHOTO_FIRST);
+        dialogs_.information(this, APP_TITLE, tr_text(text::SELECT_PHOTO_FIRST));
         return;
     }
     const std::filesystem::path source = files[*row];
@@ -100,7 +100,7 @@ void OvantaApp::restore_default_palette() {
     }
     photo_palettes[source] = automatic;
     _set_palette_colors(automatic);
-    status_var.set(text::PALETTE_RESTORED);
+    status_var.set(tr_utf8(text::PALETTE_RESTORED));
     _request_preview();
 }
 

@@ -80,7 +80,7 @@ void OvantaApp::_request_preview() {
         }
     }
     _forget_shown_preview();
-    preview_status_var.set(text::PREVIEW_RENDERING);
+    preview_status_var.set(tr_utf8(text::PREVIEW_RENDERING));
 
     PreviewRequest request;
     request.token = preview_token;

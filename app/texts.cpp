@@ -9,26 +9,40 @@ namespace {
 // gives the full count.
 constexpr std::size_t MAX_LISTED_FAILURES = 8;
 
-std::string number(int n) { return std::to_string(n); }
+// lupdate reads the context of the calls below from the literal "ovanta",
+// which must stay equal to TEXT_CONTEXT.
+static_assert(std::char_traits<char>::compare(TEXT_CONTEXT, "ovanta", 7) == 0);
+
+QString number(int n) { return QString::number(n); }
 
 }  // namespace
 
-std::string added_status(int count) { return "已添加 " + number(count) + " 张照片。"; }
+QString tr_text(const char* source) { return QCoreApplication::translate(TEXT_CONTEXT, source); }
+
+std::string tr_utf8(const char* source) { return tr_text(source).toStdString(); }
+
+std::string added_status(int count) {
+    return QCoreApplication::translate("ovanta", "已添加 %n 张照片。", nullptr, count).toStdString();
+}
 
 QString open_folder_failed(const QString& error) {
-    return QStringLiteral("无法打开输出目录：\n") + error;
+    return QCoreApplication::translate("ovanta", "无法打开输出目录：\n%1").arg(error);
 }
 
 std::string progress_status(int current, int total) {
-    return "正在处理 " + number(current) + "/" + number(total) + "…";
+    return QCoreApplication::translate("ovanta", "正在处理 %1/%2…")
+        .arg(number(current), number(total))
+        .toStdString();
 }
 
 std::string done_status(int success, int failures) {
-    return "完成：成功 " + number(success) + " 张，失败 " + number(failures) + " 张。";
+    return QCoreApplication::translate("ovanta", "完成：成功 %1 张，失败 %2 张。")
+        .arg(number(success), number(failures))
+        .toStdString();
 }
 
 QString failures_box_text(const std::vector<std::string>& failed) {
-    QString text = QStringLiteral("以下文件未能处理：\n");
+    QString text = QCoreApplication::translate("ovanta", "以下文件未能处理：") + QLatin1Char('\n');
     const std::size_t listed = std::min(failed.size(), MAX_LISTED_FAILURES);
     for (std::size_t i = 0; i < listed; ++i) {
         if (i > 0) text += QLatin1Char('\n');
@@ -38,19 +52,32 @@ QString failures_box_text(const std::vector<std::string>& failed) {
 }
 
 QString success_box_text(int success, const std::string& folder) {
-    return QStringLiteral("已生成 %1 张照片。\n输出目录：\n%2")
-        .arg(success)
+    // %n is filled by the translation step, so the folder is the only %1 left.
+    return QCoreApplication::translate("ovanta", "已生成 %n 张照片。\n输出目录：\n%1", nullptr, success)
         .arg(QString::fromStdString(folder));
 }
 
-std::string preview_failed(const std::string& error) { return "无法生成预览：" + error; }
-
-QString restore_failed(const std::string& error) {
-    return QStringLiteral("无法恢复默认色彩采样：\n") + QString::fromStdString(error);
+std::string preview_failed(const std::string& error) {
+    return QCoreApplication::translate("ovanta", "无法生成预览：%1")
+        .arg(QString::fromStdString(error))
+        .toStdString();
 }
 
-std::string picked_status(const std::string& color_code) { return "已从预览取色：" + color_code; }
+QString restore_failed(const std::string& error) {
+    return QCoreApplication::translate("ovanta", "无法恢复默认色彩采样：\n%1")
+        .arg(QString::fromStdString(error));
+}
 
-std::string pick_failed(const std::string& error) { return "无法取色：" + error; }
+std::string picked_status(const std::string& color_code) {
+    return QCoreApplication::translate("ovanta", "已从预览取色：%1")
+        .arg(QString::fromStdString(color_code))
+        .toStdString();
+}
+
+std::string pick_failed(const std::string& error) {
+    return QCoreApplication::translate("ovanta", "无法取色：%1")
+        .arg(QString::fromStdString(error))
+        .toStdString();
+}
 
 }  // namespace ovanta

@@ -4,70 +4,96 @@
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QString>
 
 namespace ovanta {
 
-// Every word the window shows, in one place: the window speaks Simplified
-// Chinese. Literals are UTF-8 source text.
+// Every word the window shows, in one place. The Simplified Chinese texts are
+// the source texts of Qt's translation system (context TEXT_CONTEXT): shown as
+// they stand unless a translation is installed (app/ui_language.h), and
+// collected from here by lupdate into app/translations/. Literals are UTF-8.
 
 inline const QString APP_TITLE = QStringLiteral("Ovanta");
 
+// The one translation context of the window's texts.
+inline constexpr char TEXT_CONTEXT[] = "ovanta";
+
+// `source` (one of text:: below) in the language installed now. Window thread.
+QString tr_text(const char* source);
+// The same as UTF-8, for the observable texts.
+std::string tr_utf8(const char* source);
+
 namespace text {
 
-// Heading and columns.
-inline const QString HEADING = QStringLiteral("Ovanta");
-inline const QString SUBTITLE = QStringLiteral("保留原图比例 · 自动读取 EXIF · 批量生成白边照片");
-inline const QString PREVIEW_CAPTION = QStringLiteral("预览");
-inline const QString PALETTE_CAPTION = QStringLiteral("色彩：");
-inline const QString PICK_COLOR = QStringLiteral("预览取色");
-inline const QString RESTORE_PALETTE = QStringLiteral("恢复默认色彩采样");
-inline const QString ADD_FILES = QStringLiteral("添加照片");
-inline const QString ADD_FOLDER = QStringLiteral("添加文件夹");
-inline const QString CLEAR_FILES = QStringLiteral("清空列表");
-inline const QString CHOOSE_TEMPLATE = QStringLiteral("选择模板");
-inline const QString SHOW_CONTENT = QStringLiteral("显示内容：");
-inline const QString SHOW_LOGO = QStringLiteral("显示 Logo");
-inline const QString SHOW_EXIF = QStringLiteral("显示 EXIF 信息");
-inline const QString SHOW_COLORS = QStringLiteral("颜色采样");
-inline const QString OUTPUT_FOLDER = QStringLiteral("输出目录：");
-inline const QString CHOOSE_OUTPUT = QStringLiteral("选择…");
-inline const QString OPEN_OUTPUT = QStringLiteral("打开文件夹");
-inline const QString GENERATE = QStringLiteral("生成边框照片");
+// Heading and columns. The heading is the program's name in every language.
+inline constexpr char HEADING[] = "Ovanta";
+inline constexpr const char* SUBTITLE =
+    QT_TRANSLATE_NOOP("ovanta", "保留原图比例 · 自动读取 EXIF · 批量生成白边照片");
+inline constexpr const char* PREVIEW_CAPTION = QT_TRANSLATE_NOOP("ovanta", "预览");
+inline constexpr const char* PALETTE_CAPTION = QT_TRANSLATE_NOOP("ovanta", "色彩：");
+inline constexpr const char* PICK_COLOR = QT_TRANSLATE_NOOP("ovanta", "预览取色");
+inline constexpr const char* RESTORE_PALETTE = QT_TRANSLATE_NOOP("ovanta", "恢复默认色彩采样");
+inline constexpr const char* ADD_FILES = QT_TRANSLATE_NOOP("ovanta", "添加照片");
+inline constexpr const char* ADD_FOLDER = QT_TRANSLATE_NOOP("ovanta", "添加文件夹");
+inline constexpr const char* CLEAR_FILES = QT_TRANSLATE_NOOP("ovanta", "清空列表");
+inline constexpr const char* CHOOSE_TEMPLATE = QT_TRANSLATE_NOOP("ovanta", "选择模板");
+inline constexpr const char* SHOW_CONTENT = QT_TRANSLATE_NOOP("ovanta", "显示内容：");
+inline constexpr const char* SHOW_LOGO = QT_TRANSLATE_NOOP("ovanta", "显示 Logo");
+inline constexpr const char* SHOW_EXIF = QT_TRANSLATE_NOOP("ovanta", "显示 EXIF 信息");
+inline constexpr const char* SHOW_COLORS = QT_TRANSLATE_NOOP("ovanta", "颜色采样");
+inline constexpr const char* OUTPUT_FOLDER = QT_TRANSLATE_NOOP("ovanta", "输出目录：");
+inline constexpr const char* CHOOSE_OUTPUT = QT_TRANSLATE_NOOP("ovanta", "选择…");
+inline constexpr const char* OPEN_OUTPUT = QT_TRANSLATE_NOOP("ovanta", "打开文件夹");
+inline constexpr const char* GENERATE = QT_TRANSLATE_NOOP("ovanta", "生成边框照片");
 
 // Initial texts of the status line and the preview area.
-inline const std::string STATUS_START = "添加照片或选择照片文件夹后即可生成。";
-inline const std::string PREVIEW_EMPTY = "在左侧选择一张照片以查看预览";
+inline constexpr const char* STATUS_START =
+    QT_TRANSLATE_NOOP("ovanta", "添加照片或选择照片文件夹后即可生成。");
+inline constexpr const char* PREVIEW_EMPTY = QT_TRANSLATE_NOOP("ovanta", "在左侧选择一张照片以查看预览");
 
 // Photo list and output folder.
-inline const QString CHOOSE_PHOTOS_TITLE = QStringLiteral("选择照片");
-inline const QString IMAGE_FILTER_NAME = QStringLiteral("图片");
+inline constexpr const char* CHOOSE_PHOTOS_TITLE = QT_TRANSLATE_NOOP("ovanta", "选择照片");
+inline constexpr const char* IMAGE_FILTER_NAME = QT_TRANSLATE_NOOP("ovanta", "图片");
 inline const QString IMAGE_FILTER_PATTERNS = QStringLiteral("*.jpg *.jpeg *.png");
-inline const QString ALL_FILTER_NAME = QStringLiteral("所有文件");
+inline constexpr const char* ALL_FILTER_NAME = QT_TRANSLATE_NOOP("ovanta", "所有文件");
 inline const QString ALL_FILTER_PATTERNS = QStringLiteral("*.*");
-inline const QString CHOOSE_PHOTO_FOLDER_TITLE = QStringLiteral("选择照片文件夹");
-inline const QString CHOOSE_OUTPUT_TITLE = QStringLiteral("选择输出目录");
-inline const std::string LIST_CLEARED = "列表已清空。";
-inline const QString OUTPUT_NOT_CHOSEN = QStringLiteral("请先选择输出目录。");
-inline const QString OUTPUT_MISSING = QStringLiteral("输出目录尚不存在，请先生成照片。");
+inline constexpr const char* CHOOSE_PHOTO_FOLDER_TITLE = QT_TRANSLATE_NOOP("ovanta", "选择照片文件夹");
+inline constexpr const char* CHOOSE_OUTPUT_TITLE = QT_TRANSLATE_NOOP("ovanta", "选择输出目录");
+inline constexpr const char* LIST_CLEARED = QT_TRANSLATE_NOOP("ovanta", "列表已清空。");
+inline constexpr const char* OUTPUT_NOT_CHOSEN = QT_TRANSLATE_NOOP("ovanta", "请先选择输出目录。");
+inline constexpr const char* OUTPUT_MISSING =
+    QT_TRANSLATE_NOOP("ovanta", "输出目录尚不存在，请先生成照片。");
+// Why the file browser did not open, when the system gives no reason.
+inline constexpr const char* NO_FOLDER_OPENER =
+    QT_TRANSLATE_NOOP("ovanta", "系统中没有可以打开文件夹的程序。");
 
 // Generation.
-inline const QString NO_PHOTOS = QStringLiteral("请先添加至少一张 JPG 或 PNG 照片。");
-inline const QString NO_OUTPUT = QStringLiteral("请选择输出目录。");
+inline constexpr const char* NO_PHOTOS = QT_TRANSLATE_NOOP("ovanta", "请先添加至少一张 JPG 或 PNG 照片。");
+inline constexpr const char* NO_OUTPUT = QT_TRANSLATE_NOOP("ovanta", "请选择输出目录。");
 
 // Preview, palette editor and colour picking.
-inline const std::string PREVIEW_RENDERING = "正在生成预览…";
-inline const std::string COLOR_FORMAT_KEPT = "颜色格式应为 #RRGGBB，已保留原颜色。";
-inline const QString SELECT_PHOTO_FIRST = QStringLiteral("请先在列表中选择一张照片。");
-inline const std::string PALETTE_RESTORED = "已根据当前预览照片恢复默认色彩采样。";
-inline const QString CANCEL_PICK = QStringLiteral("取消取色");
-inline const std::string PICK_CANCELLED = "已取消预览取色。";
-inline const std::string PICK_NEEDS_PREVIEW = "请先选择照片并等待预览完成。";
-inline const std::string PICK_NEEDS_SLOT = "请先点击一个色块或 HEX 输入框，选择要替换的颜色。";
-inline const std::string PICK_ACTIVE = "取色中：请点击预览中的照片区域，Esc 可取消。";
-inline const std::string PICK_OUTSIDE_PHOTO = "请点击预览中的照片区域，不可从边框或文字取色。";
+inline constexpr const char* PREVIEW_RENDERING = QT_TRANSLATE_NOOP("ovanta", "正在生成预览…");
+inline constexpr const char* COLOR_FORMAT_KEPT =
+    QT_TRANSLATE_NOOP("ovanta", "颜色格式应为 #RRGGBB，已保留原颜色。");
+inline constexpr const char* SELECT_PHOTO_FIRST = QT_TRANSLATE_NOOP("ovanta", "请先在列表中选择一张照片。");
+inline constexpr const char* PALETTE_RESTORED =
+    QT_TRANSLATE_NOOP("ovanta", "已根据当前预览照片恢复默认色彩采样。");
+inline constexpr const char* CANCEL_PICK = QT_TRANSLATE_NOOP("ovanta", "取消取色");
+inline constexpr const char* PICK_CANCELLED = QT_TRANSLATE_NOOP("ovanta", "已取消预览取色。");
+inline constexpr const char* PICK_NEEDS_PREVIEW =
+    QT_TRANSLATE_NOOP("ovanta", "请先选择照片并等待预览完成。");
+inline constexpr const char* PICK_NEEDS_SLOT =
+    QT_TRANSLATE_NOOP("ovanta", "请先点击一个色块或 HEX 输入框，选择要替换的颜色。");
+inline constexpr const char* PICK_ACTIVE =
+    QT_TRANSLATE_NOOP("ovanta", "取色中：请点击预览中的照片区域，Esc 可取消。");
+inline constexpr const char* PICK_OUTSIDE_PHOTO =
+    QT_TRANSLATE_NOOP("ovanta", "请点击预览中的照片区域，不可从边框或文字取色。");
 
 }  // namespace text
+
+// The texts with values in them, translated like those above. Each returns
+// the finished text for the language installed now.
 
 // "已添加 {count} 张照片。": the list's whole count, not the number just added.
 std::string added_status(int count);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "color/rgb.h"
+#include "framing/batch.h"  // PhotoFailure
 #include "imaging/image.h"
 #include "preview/preview_render.h"  // PreviewPayload, RectF
 
@@ -27,7 +28,7 @@ struct ProgressPayload {
 // travel with it, so that the summary names the batch that ran even when the
 // list or the output text changed meanwhile.
 struct DonePayload {
-    std::vector<std::string> failed;  // "{name}: {error}" in the order photos finished
+    std::vector<PhotoFailure> failed;  // in the order the photos finished
     int photo_count = 0;
     std::string output_folder;  // the trimmed output text the batch started with
 };

@@ -6,7 +6,10 @@
 //     preview worker; and the same through the window up to the image on
 //     screen (this includes waiting for the 80 ms event pump);
 //   - the window thread's largest timer lag while a batch of such photos runs
-//     with previews requested meanwhile.
+//     with previews requested meanwhile;
+//   - a later preview while a batch of such photos runs on two workers, with
+//     the workers at normal priority and lowered as the window lowers them,
+//     and the batch's own time with nobody previewing, both ways.
 //   preview_probe [RUNS] [BATCH_PHOTOS]
 // Runs offscreen; prints one line per figure.
 
@@ -16,6 +19,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -23,12 +27,15 @@
 #include <iostream>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/batch_threads.h"
 #include "app/dialogs.h"
 #include "app/ovanta_app.h"
+#include "app/thread_priority.h"
 #include "bench/bench_photo.h"
+#include "framing/batch.h"
 #include "imaging/jpeg_writer.h"
 #include "preview/preview_render.h"
 #include "preview/preview_worker.h"
@@ -106,6 +113,44 @@ void run_until(const std::function<bool()>& done) {
     while (!done()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
 }
 
+// One batch on two workers (lowered or not, as the window or the command line
+// runs them); meanwhile, when `preview` is given, previews one after another
+// on a thread of normal priority, as the preview worker renders them. Returns
+// the batch's time and the previews that ran wholly inside it.
+struct BatchFigures {
+    double batch_seconds = 0;
+    std::vector<double> previews;
+};
+
+BatchFigures batch_figures(const ovanta::BatchSnapshot& batch, bool lowered,
+                           const ovanta::PreviewRequest* preview) {
+    std::atomic<bool> done{false};
+    ovanta::BatchCallbacks callbacks;
+    if (lowered) callbacks.on_worker_start = ovanta::lower_current_thread_priority;
+    const Clock::time_point start = Clock::now();
+    std::thread coordinator([&] {
+        ovanta::run_batch(batch, 2, callbacks);
+        done = true;
+    });
+    BatchFigures figures;
+    if (preview != nullptr) {
+        // The workers have started decoding by then.
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        while (!done) {
+            const Clock::time_point preview_start = Clock::now();
+            const ovanta::PreviewPayload payload = ovanta::render_preview(*preview);
+            if (payload.error) {
+                std::cerr << "preview failed: " << *payload.error << "\n";
+                std::exit(1);
+            }
+            if (!done) figures.previews.push_back(seconds_since(preview_start));
+        }
+    }
+    coordinator.join();
+    figures.batch_seconds = seconds_since(start);
+    return figures;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -180,41 +225,122 @@ int main(int argc, char** argv) {
               << " s\n";
 
     // Window-thread lag while a batch runs and previews are asked for: a 5 ms
-    // repeating timer, its largest delay beyond its period.
+    // repeating timer, its largest delay beyond its period. The batch is the
+    // window's own (workers lowered), alternated with the same batch on
+    // workers at normal priority, as the window ran it before.
     app.output_var.set((work / "out").string());
     for (int i = 1; i < batch_photos; ++i)
         app._add_paths({work / "photos" / ("photo0" + std::to_string(i) + ".jpg")});
+    const auto start_batch = [&](bool lowered) {
+        if (lowered) {
+            app.generate();
+            return;
+        }
+        app.generate_button->setEnabled(false);
+        ovanta::BatchSnapshot snapshot;
+        snapshot.files = app.files;
+        snapshot.output_dir = work / "out";
+        snapshot.palette_overrides = app.photo_palettes;
+        ovanta::start_batch_thread([snapshot, events = app.events] {
+            ovanta::BatchCallbacks callbacks;
+            callbacks.on_progress = [&](int current, int total) {
+                events->post({"progress", ovanta::ProgressPayload{current, total}});
+            };
+            callbacks.on_done = [&](const std::vector<ovanta::PhotoFailure>& failed) {
+                const int count = static_cast<int>(snapshot.files.size());
+                events->post({"done", ovanta::DonePayload{failed, count, ""}});
+            };
+            ovanta::run_batch(snapshot, 2, callbacks);
+        });
+    };
     constexpr int PROBE_MS = 5;
-    double worst_lag_ms = 0;
-    Clock::time_point last = Clock::now();
-    QTimer probe;
-    probe.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        const Clock::time_point now = Clock::now();
-        const double lag = std::chrono::duration<double, std::milli>(now - last).count() - PROBE_MS;
-        worst_lag_ms = std::max(worst_lag_ms, lag);
-        last = now;
-    });
-    QTimer browse;  // the user clicking through the list meanwhile
-    int row = 0;
-    QObject::connect(&browse, &QTimer::timeout, [&] {
-        row = (row + 1) % app.file_list->count();
-        app.file_list->setCurrentRow(row);  // a user selection: asks for a preview
-    });
-    const Clock::time_point batch_start = Clock::now();
-    app.generate();
-    last = Clock::now();
-    probe.start(PROBE_MS);
-    browse.start(700);
-    run_until([&] { return app.generate_button->isEnabled(); });
-    probe.stop();
-    browse.stop();
-    std::cout << "batch of " << batch_photos << " photos with previews: " << seconds_since(batch_start)
-              << " s; window thread worst timer lag " << worst_lag_ms << " ms (goal 30); "
-              << app.status_var.get() << "\n";
+    std::vector<double> lags[2];
+    std::vector<double> batch_times[2];
+    for (int round = 0; round < std::min(runs, 3); ++round) {
+        for (const bool lowered : {true, false}) {
+            double worst_lag_ms = 0;
+            Clock::time_point last = Clock::now();
+            QTimer probe;
+            probe.setTimerType(Qt::PreciseTimer);
+            QObject::connect(&probe, &QTimer::timeout, [&] {
+                const Clock::time_point now = Clock::now();
+                const double lag =
+                    std::chrono::duration<double, std::milli>(now - last).count() - PROBE_MS;
+                worst_lag_ms = std::max(worst_lag_ms, lag);
+                last = now;
+            });
+            QTimer browse;  // the user clicking through the list meanwhile
+            int row = 0;
+            QObject::connect(&browse, &QTimer::timeout, [&] {
+                row = (row + 1) % app.file_list->count();
+                app.file_list->setCurrentRow(row);  // a user selection: asks for a preview
+            });
+            const Clock::time_point batch_start = Clock::now();
+            start_batch(lowered);
+            last = Clock::now();
+            probe.start(PROBE_MS);
+            browse.start(700);
+            run_until([&] { return app.generate_button->isEnabled(); });
+            probe.stop();
+            browse.stop();
+            batch_times[lowered].push_back(seconds_since(batch_start));
+            lags[lowered].push_back(worst_lag_ms);
+            app.preview_worker->wait_idle(std::chrono::minutes(5));
+            ovanta::join_batch_threads();
+        }
+    }
+    for (const bool lowered : {true, false}) {
+        std::cout << "batch of " << batch_photos << " photos with previews every 0.7 s, workers "
+                  << (lowered ? "lowered: " : "at normal priority: ") << median(batch_times[lowered])
+                  << " s; window thread worst timer lag " << median(lags[lowered])
+                  << " ms (goal 30)\n";
+    }
 
     app.preview_worker->wait_idle(std::chrono::minutes(5));
     ovanta::join_batch_threads();
+
+    // A later preview during a batch, against the same preview idle; the
+    // batch alone, both ways. Conditions alternate run by run, so that the
+    // machine's other load falls on both alike.
+    ovanta::BatchSnapshot batch;
+    for (int i = 0; i < batch_photos; ++i)
+        batch.files.push_back(work / "photos" / ("photo0" + std::to_string(i) + ".jpg"));
+    batch.palette_overrides[photo] = *analysed.colors;
+    std::vector<double> idle_previews;
+    std::vector<double> normal_previews;
+    std::vector<double> lowered_previews;
+    std::vector<double> normal_batch;
+    std::vector<double> lowered_batch;
+    for (int run = 0; run < runs; ++run) {
+        for (const bool lowered : {false, true}) {
+            batch.output_dir = work / ("out-" + std::to_string(run) + (lowered ? "-lowered" : ""));
+            const BatchFigures alone = batch_figures(batch, lowered, nullptr);
+            (lowered ? lowered_batch : normal_batch).push_back(alone.batch_seconds);
+            fs::remove_all(batch.output_dir);
+            const BatchFigures busy = batch_figures(batch, lowered, &later);
+            std::vector<double>& previews = lowered ? lowered_previews : normal_previews;
+            previews.insert(previews.end(), busy.previews.begin(), busy.previews.end());
+            fs::remove_all(batch.output_dir);
+        }
+        const Clock::time_point start = Clock::now();
+        ovanta::render_preview(later);
+        idle_previews.push_back(seconds_since(start));
+    }
+    const double idle = median(idle_previews);
+    std::cout << "later preview idle                      " << idle << " s\n";
+    if (!normal_previews.empty() && !lowered_previews.empty()) {
+        const double normal = median(normal_previews);
+        const double lowered = median(lowered_previews);
+        std::cout << "later preview during a batch, workers at normal priority " << normal
+                  << " s (x" << normal / idle << " of idle; " << normal_previews.size()
+                  << " previews)\n"
+                  << "later preview during a batch, workers lowered          " << lowered
+                  << " s (x" << lowered / idle << " of idle; goal 1.5; " << lowered_previews.size()
+                  << " previews)\n";
+    }
+    std::cout << "batch of " << batch_photos << " photos alone: workers at normal priority "
+              << median(normal_batch) << " s, lowered " << median(lowered_batch) << " s\n";
+
     fs::remove_all(work);
     return 0;
 }

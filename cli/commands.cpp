@@ -18,6 +18,7 @@
 #include "imaging/error.h"
 #include "imaging/photo_file.h"
 #include "imaging/resample.h"
+#include "imaging/strings.h"
 #include "metadata/caption.h"
 
 #ifndef OVANTA_VERSION
@@ -192,38 +193,38 @@ int frame_command(const std::vector<std::string>& args, const Console& console) 
     }
 
     const int total = static_cast<int>(batch.files.size());
-    std::vector<std::string> failures;
+    std::vector<PhotoFailure> failures;
     BatchCallbacks callbacks;
     callbacks.on_photo = [&](const PhotoOutcome& outcome) {
-        if (outcome.failure) {
+        if (outcome.error) {
             if (console.err_is_terminal) console.err << "\r\033[K";
-            console.err << *outcome.failure << "\n";
+            console.err << failure_line(outcome.source, *outcome.error) << "\n";
         }
         if (!json) return;
         JsonObject line;
-        line.add("source", outcome.source.string());
+        line.add("source", path_text(outcome.source));
         if (outcome.framed) {
             const FramedPhoto& framed = *outcome.framed;
             const PixelRect& r = framed.photo_rect;
-            line.add("destination", outcome.destination.string())
+            line.add("destination", path_text(outcome.destination))
                 .add("framed_width", framed.framed_width)
                 .add("framed_height", framed.framed_height)
                 .add("photo_rect", std::vector<int>{r.left, r.top, r.width, r.height})
                 .add("palette", color_codes(framed.palette_colors))
                 .add("caption", framed.exif_caption);
         } else {
-            line.add("error", outcome.error);
+            line.add("error", error_text(*outcome.error, outcome.source));
         }
         console.out << line.str() << "\n" << std::flush;
     };
     callbacks.on_progress = [&](int current, int count) { draw_progress(console, current, count); };
-    callbacks.on_done = [&](const std::vector<std::string>& failed) { failures = failed; };
+    callbacks.on_done = [&](const std::vector<PhotoFailure>& failed) { failures = failed; };
     draw_progress(console, 0, total);
     run_batch(batch, jobs, callbacks);
 
     const int framed = total - static_cast<int>(failures.size());
     console.err << "framed " << framed << " of " << total << (total == 1 ? " photo" : " photos")
-                << " into " << batch.output_dir.string();
+                << " into " << path_text(batch.output_dir);
     if (!failures.empty()) console.err << "; " << failures.size() << " failed";
     console.err << "\n";
     return failures.empty() ? EXIT_ALL_FRAMED : EXIT_SOME_FAILED;
@@ -238,8 +239,8 @@ int for_each_photo(const std::vector<std::string>& args, const Console& console,
     for (const std::string& arg : args) {
         try {
             console.out << per_photo(open_photo(arg)) << "\n";
-        } catch (const std::exception& error) {
-            console.err << fs::path(arg).filename().string() << ": " << error.what() << "\n";
+        } catch (...) {
+            console.err << failure_line(arg, current_error()) << "\n";
             status = EXIT_SOME_FAILED;
         }
     }
@@ -365,8 +366,8 @@ int run_cli(const std::vector<std::string>& args, const Console& console) {
         console.err << "ovanta-frame: " << error.message << "\n"
                     << "Try 'ovanta-frame --help' for more information.\n";
         return EXIT_USAGE;
-    } catch (const std::exception& error) {
-        console.err << "ovanta-frame: " << error.what() << "\n";
+    } catch (...) {
+        console.err << "ovanta-frame: " << current_error().what() << "\n";
         return EXIT_SOME_FAILED;
     }
 }

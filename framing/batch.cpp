@@ -10,6 +10,7 @@
 
 #include "framing/framed_file.h"
 #include "framing/output_path.h"
+#include "imaging/strings.h"
 
 namespace ovanta {
 
@@ -32,17 +33,17 @@ PhotoOutcome process_photo(const BatchSnapshot& batch, const std::filesystem::pa
     if (const auto it = batch.palette_overrides.find(source); it != batch.palette_overrides.end()) {
         options.palette_override = it->second;
     }
-    PhotoOutcome outcome{source, destination, std::nullopt, std::nullopt, {}};
+    PhotoOutcome outcome{source, destination, std::nullopt, std::nullopt};
     try {
         outcome.framed = make_framed_image(source, destination, options);
-        return outcome;
-    } catch (const std::exception& error) {
-        outcome.error = error.what();
     } catch (...) {
-        outcome.error = "unexpected failure";
+        outcome.error = current_error();
     }
-    outcome.failure = source.filename().string() + ": " + outcome.error;
     return outcome;
+}
+
+std::string failure_line(const std::filesystem::path& source, const Error& error) {
+    return path_text(source.filename()) + ": " + error_text(error, source);
 }
 
 void run_batch(const BatchSnapshot& batch, int max_workers, const BatchCallbacks& callbacks) {
@@ -62,6 +63,7 @@ void run_batch(const BatchSnapshot& batch, int max_workers, const BatchCallbacks
     workers.reserve(worker_count);
     for (int w = 0; w < worker_count; ++w) {
         workers.emplace_back([&] {
+            if (callbacks.on_worker_start) callbacks.on_worker_start();
             for (int job = next_job++; job < total; job = next_job++) {
                 PhotoOutcome outcome = process_photo(batch, batch.files[job], destinations[job]);
                 std::lock_guard lock(mutex);
@@ -71,7 +73,7 @@ void run_batch(const BatchSnapshot& batch, int max_workers, const BatchCallbacks
         });
     }
 
-    std::vector<std::string> failed;
+    std::vector<PhotoFailure> failed;
     for (int count = 1; count <= total; ++count) {
         PhotoOutcome done;
         {
@@ -80,7 +82,7 @@ void run_batch(const BatchSnapshot& batch, int max_workers, const BatchCallbacks
             done = std::move(finished.front());
             finished.pop_front();
         }
-        if (done.failure) failed.push_back(*done.failure);
+        if (done.error) failed.push_back({done.source, *done.error});
         if (callbacks.on_photo) callbacks.on_photo(done);
         if (callbacks.on_progress) callbacks.on_progress(count, total);
     }

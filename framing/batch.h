@@ -10,6 +10,7 @@
 
 #include "color/rgb.h"
 #include "framing/framed_file.h"
+#include "imaging/error.h"
 
 namespace ovanta {
 
@@ -27,24 +28,35 @@ struct BatchSnapshot {
     std::map<std::filesystem::path, Palette> palette_overrides;
 };
 
-// What became of one photo of a batch.
+// What became of one photo of a batch: `framed` on success, else `error`.
 struct PhotoOutcome {
     std::filesystem::path source;
     std::filesystem::path destination;
-    std::optional<std::string> failure;  // "{name}: {error}"
-    std::optional<FramedPhoto> framed;   // on success
-    std::string error;                   // the bare error text on failure
+    std::optional<FramedPhoto> framed;
+    std::optional<Error> error;
 };
+
+// A photo that could not be framed, and why.
+struct PhotoFailure {
+    std::filesystem::path source;
+    Error error;
+};
+
+// The English failure line "{name}: {error}" of a photo, name being its file
+// name; the error names its own file only when that is not the photo.
+std::string failure_line(const std::filesystem::path& source, const Error& error);
 
 struct BatchCallbacks {
     // After each photo, in completion order: (count finished so far, total).
     std::function<void(int current, int total)> on_progress;
-    // Once, after every photo: the failure texts "{name}: {error}" in the order
-    // the failing photos finished.
-    std::function<void(const std::vector<std::string>& failed)> on_done;
+    // Once, after every photo: the failed photos in the order they finished.
+    std::function<void(const std::vector<PhotoFailure>& failed)> on_done;
     // After each photo, before on_progress: what became of it. For callers
     // that report per photo (the command line).
     std::function<void(const PhotoOutcome&)> on_photo;
+    // First thing on each worker thread, before it takes a photo. The window
+    // lowers its workers' CPU priority here; the command line leaves it empty.
+    std::function<void()> on_worker_start;
 };
 
 // The destinations of a batch, fixed in list order with one reserved set:
@@ -52,7 +64,7 @@ struct BatchCallbacks {
 std::vector<std::filesystem::path> batch_destinations(const BatchSnapshot& batch);
 
 // Frames one photo into `destination`. Never throws: a failure becomes the
-// outcome's failure text "{name}: {error}", name being the photo's file name.
+// outcome's error.
 PhotoOutcome process_photo(const BatchSnapshot& batch, const std::filesystem::path& source,
                            const std::filesystem::path& destination);
 

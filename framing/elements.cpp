@@ -9,8 +9,10 @@
 #include "imaging/composite.h"
 #include "imaging/decode.h"
 #include "imaging/draw.h"
+#include "imaging/error.h"
 #include "imaging/resample.h"
 #include "imaging/rounding.h"
+#include "imaging/strings.h"
 
 namespace ovanta {
 namespace {
@@ -58,11 +60,19 @@ void draw_text(PaperPatch paper, const PlacedText& place, std::string_view text,
 }
 
 std::shared_ptr<const Image> shared_brand_logo(const std::filesystem::path& path) {
-    const std::string key = path.string();
+    const std::string key = path_text(path);
     if (auto logo = logo_cache().find(key)) return *logo;
     // Decoded outside the cache's lock: two threads missing the same path may
     // both decode it, and either result may stay.
-    auto logo = std::make_shared<const Image>(load_rgba_image(path));
+    std::shared_ptr<const Image> logo;
+    try {
+        logo = std::make_shared<const Image>(load_rgba_image(path));
+    } catch (const Error& error) {
+        // Said as the logo's problem, so the photo's line does not read as if
+        // the photo itself were damaged.
+        if (error.kind() == ErrorKind::logo_unusable) throw;
+        throw Error(ErrorKind::logo_unusable, path, error_text(error, path));
+    }
     logo_cache().insert(key, logo);
     return logo;
 }

@@ -25,8 +25,7 @@ FramedPhoto make_framed_image(const std::filesystem::path& source,
         // Another worker may have created it at the same moment; only a folder
         // that still is not there is a failure.
         if (error && !std::filesystem::is_directory(folder)) {
-            throw Error("cannot create the output folder " + folder.string() + ": " +
-                        error.message());
+            throw Error(ErrorKind::folder_uncreatable, folder, error.message());
         }
     }
     // The framed rows go straight into the encoder: no full-size framed image.

@@ -67,12 +67,12 @@ std::vector<std::filesystem::path> folder_files(const std::filesystem::path& fol
     std::vector<std::filesystem::path> files;
     std::error_code error;
     std::filesystem::directory_iterator it(folder, error);
-    if (error) throw Error("cannot list the folder " + folder.string() + ": " + error.message());
+    if (error) throw Error(ErrorKind::folder_unlistable, folder, error.message());
     for (; it != std::filesystem::directory_iterator(); it.increment(error)) {
         std::error_code status_error;
         if (it->is_regular_file(status_error)) files.push_back(it->path());
     }
-    if (error) throw Error("cannot list the folder " + folder.string() + ": " + error.message());
+    if (error) throw Error(ErrorKind::folder_unlistable, folder, error.message());
     std::stable_sort(files.begin(), files.end(), windows_path_less);
     return files;
 }

@@ -1,9 +1,12 @@
 #include "imaging/decode.h"
 
 #include <algorithm>
+#include <new>
+#include <string>
 
 #include "imaging/decode_jpeg.h"
 #include "imaging/decode_png.h"
+#include "imaging/error.h"
 #include "imaging/orientation.h"
 
 namespace ovanta {
@@ -18,7 +21,9 @@ int jpeg_scale_denominator(int stored_width, int stored_height, int m) {
     return 1;
 }
 
-Image decode_photo(const PhotoFile& photo, const DecodeOptions& options) {
+namespace {
+
+Image decode_upright(const PhotoFile& photo, const DecodeOptions& options) {
     Image image;
     if (photo.format == ImageFormat::jpeg) {
         const int k = options.reduce_to_box > 0
@@ -31,6 +36,28 @@ Image decode_photo(const PhotoFile& photo, const DecodeOptions& options) {
     }
     if (!options.apply_orientation) return image;
     return apply_orientation(std::move(image), exif_orientation(photo.exif));
+}
+
+}  // namespace
+
+Image decode_photo(const PhotoFile& photo, const DecodeOptions& options) {
+    // Running out of memory is told with the photo and its size, which is
+    // what the photographer can judge it by.
+    const auto out_of_memory = [&photo] {
+        return Error(
+            ErrorKind::out_of_memory, photo.path,
+            std::to_string(photo.stored_width) + " x " + std::to_string(photo.stored_height));
+    };
+    try {
+        return decode_upright(photo, options);
+    } catch (const std::bad_alloc&) {
+        throw out_of_memory();
+    } catch (const Error& error) {
+        if (error.kind() == ErrorKind::out_of_memory && error.file() != photo.path) {
+            throw out_of_memory();
+        }
+        throw;
+    }
 }
 
 Image load_rgba_image(const std::filesystem::path& path) {

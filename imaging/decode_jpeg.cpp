@@ -36,7 +36,28 @@ struct JpegSession {
     bool saw_eof = false;
     char message[JMSG_LENGTH_MAX] = {};
     char eof_message[JMSG_LENGTH_MAX] = {};
+    ErrorKind kind = ErrorKind::corrupt;  // what `message` reports
 };
+
+// What a libjpeg error code tells the photographer: most codes mean damaged
+// data, a few a file that is sound but of a kind we cannot read.
+ErrorKind kind_of_error(int code) {
+    switch (code) {
+        case JERR_BAD_PRECISION:
+        case JERR_NOTIMPL:
+        case JERR_CONVERSION_NOTIMPL:
+            return ErrorKind::unsupported_variant;
+        case JERR_IMAGE_TOO_BIG:
+            return ErrorKind::image_too_large;
+        case JERR_OUT_OF_MEMORY:
+            return ErrorKind::out_of_memory;
+        case JERR_INPUT_EOF:
+        case JERR_INPUT_EMPTY:
+            return ErrorKind::truncated;
+        default:
+            return ErrorKind::corrupt;
+    }
+}
 
 JpegSession& session_of(j_common_ptr cinfo) {
     return *static_cast<JpegSession*>(cinfo->client_data);
@@ -45,6 +66,7 @@ JpegSession& session_of(j_common_ptr cinfo) {
 [[noreturn]] void on_error(j_common_ptr cinfo) {
     JpegSession& s = session_of(cinfo);
     (*cinfo->err->format_message)(cinfo, s.message);
+    s.kind = kind_of_error(cinfo->err->msg_code);
     std::longjmp(s.jump, 1);
 }
 
@@ -65,6 +87,7 @@ void on_message(j_common_ptr cinfo, int level) {
         // Odd markers (unknown JFIF revision, bad ICC chunk) do not harm pixels.
         if (code != JWRN_JPEG_EOF) return;
         (*cinfo->err->format_message)(cinfo, s.message);
+        s.kind = ErrorKind::truncated;
         std::longjmp(s.jump, 1);
     }
     if (code == JWRN_JPEG_EOF && !s.saw_eof) {
@@ -76,8 +99,10 @@ void on_message(j_common_ptr cinfo, int level) {
     if (code == JWRN_EXTRANEOUS_DATA && cinfo->err->msg_parm.i[1] == 0xD9) return;
     if (s.saw_eof) {
         std::memcpy(s.message, s.eof_message, sizeof s.message);
+        s.kind = ErrorKind::truncated;
     } else {
         (*cinfo->err->format_message)(cinfo, s.message);
+        s.kind = ErrorKind::corrupt;
     }
     std::longjmp(s.jump, 1);
 }
@@ -105,9 +130,9 @@ bool start_decode(JpegSession& s, const std::uint8_t* data, std::size_t size, in
     jpeg_read_header(&s.cinfo, TRUE);
 
     if (static_cast<std::int64_t>(s.cinfo.image_width) * s.cinfo.image_height > MAX_IMAGE_PIXELS) {
-        std::snprintf(s.message, sizeof s.message,
-                      "image is %u x %u pixels, larger than the supported 250 megapixels",
-                      s.cinfo.image_width, s.cinfo.image_height);
+        std::snprintf(s.message, sizeof s.message, "%u x %u", s.cinfo.image_width,
+                      s.cinfo.image_height);
+        s.kind = ErrorKind::image_too_large;
         return false;
     }
     s.cinfo.scale_num = 1;
@@ -194,9 +219,7 @@ struct SessionGuard {
 Image decode_jpeg(const PhotoFile& photo, int scale_denominator, bool keep_alpha) {
     auto session = std::make_unique<JpegSession>();
     SessionGuard guard{session.get()};
-    const auto fail = [&]() -> Error {
-        return Error("cannot decode " + path_text(photo.path) + ": " + session->message);
-    };
+    const auto fail = [&]() -> Error { return Error(session->kind, photo.path, session->message); };
     StartResult start{};
     if (!start_decode(*session, photo.bytes.data(), photo.bytes.size(), scale_denominator,
                       keep_alpha, &start)) {

@@ -24,6 +24,7 @@ struct PngSession {
     png_structp png = nullptr;
     png_infop info = nullptr;
     PngMemoryInput input;
+    bool too_large = false;  // `input.message` holds "W x H"
 };
 
 struct StartResult {
@@ -42,9 +43,9 @@ bool start_decode(PngSession& s, bool keep_alpha, StartResult* result) {
     const png_uint_32 width = png_get_image_width(s.png, s.info);
     const png_uint_32 height = png_get_image_height(s.png, s.info);
     if (static_cast<std::int64_t>(width) * height > MAX_IMAGE_PIXELS) {
-        std::snprintf(s.input.message, sizeof s.input.message,
-                      "image is %u x %u pixels, larger than the supported 250 megapixels",
+        std::snprintf(s.input.message, sizeof s.input.message, "%u x %u",
                       static_cast<unsigned>(width), static_cast<unsigned>(height));
+        s.too_large = true;
         return false;
     }
     const int color_type = png_get_color_type(s.png, s.info);
@@ -113,17 +114,19 @@ Image decode_png(const PhotoFile& photo, bool keep_alpha) {
     session.input.size = photo.bytes.size();
     SessionGuard guard{&session};
     const auto fail = [&]() -> Error {
-        return Error("cannot decode " + path_text(photo.path) + ": " + session.input.message);
+        const ErrorKind kind = session.too_large       ? ErrorKind::image_too_large
+                               : session.input.ran_out ? ErrorKind::truncated
+                                                       : ErrorKind::corrupt;
+        return Error(kind, photo.path, session.input.message);
     };
     if (chunk_runs_past_end(photo.bytes.data(), photo.bytes.size())) {
-        throw Error("cannot decode " + path_text(photo.path) +
-                    ": unexpected end of file; the PNG is truncated");
+        throw Error(ErrorKind::truncated, photo.path, "unexpected end of file");
     }
     session.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &session.input, png_memory_error,
                                            png_memory_warning);
     if (session.png != nullptr) session.info = png_create_info_struct(session.png);
     if (session.png == nullptr || session.info == nullptr) {
-        throw Error("cannot decode " + path_text(photo.path) + ": cannot start the PNG reader");
+        throw Error(ErrorKind::out_of_memory, photo.path);
     }
     png_set_read_fn(session.png, &session.input, png_memory_read);
 
@@ -132,7 +135,7 @@ Image decode_png(const PhotoFile& photo, bool keep_alpha) {
     const int channels = keep_alpha ? 4 : 3;
     if (start.channels != channels ||
         start.row_bytes != static_cast<std::size_t>(start.width) * channels) {
-        throw Error("cannot decode " + path_text(photo.path) + ": unsupported PNG pixel layout");
+        throw Error(ErrorKind::unsupported_variant, photo.path, "unsupported PNG pixel layout");
     }
     Image image(start.width, start.height, channels);
     std::vector<png_bytep> rows(static_cast<std::size_t>(start.height));

@@ -29,10 +29,7 @@ void* allocate_aligned(std::size_t bytes) {
 #else
     void* p = std::aligned_alloc(alignment, rounded_up);
 #endif
-    if (p == nullptr) {
-        throw Error("not enough memory for an image buffer of " + std::to_string(bytes >> 20) +
-                    " MB");
-    }
+    if (p == nullptr) throw std::bad_alloc();
     return p;
 }
 
@@ -60,14 +57,18 @@ Image::Image(int width, int height, int channels) {
     if (channels != 3 && channels != 4) {
         throw Error("unsupported channel count " + std::to_string(channels));
     }
+    const std::string size = std::to_string(width) + " x " + std::to_string(height);
     if (static_cast<std::int64_t>(width) * height > MAX_IMAGE_PIXELS) {
-        throw Error("image of " + std::to_string(width) + " x " + std::to_string(height) +
-                    " pixels is larger than the supported 250 megapixels");
+        throw Error(ErrorKind::image_too_large, {}, size);
     }
     width_ = width;
     height_ = height;
     channels_ = channels;
-    pixels_.reset(static_cast<std::uint8_t*>(allocate_aligned(size_bytes())));
+    try {
+        pixels_.reset(static_cast<std::uint8_t*>(allocate_aligned(size_bytes())));
+    } catch (const std::bad_alloc&) {
+        throw Error(ErrorKind::out_of_memory, {}, size);
+    }
 }
 
 Image Image::filled(int width, int height, int channels, Rgba value) {

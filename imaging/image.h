@@ -27,7 +27,8 @@ class Image {
 public:
     Image() = default;
     // Pixels are left uninitialised. Throws Error when the size is not positive,
-    // channels is not 3 or 4, or the image would exceed MAX_IMAGE_PIXELS.
+    // channels is not 3 or 4, the image would exceed MAX_IMAGE_PIXELS
+    // (image_too_large) or its memory cannot be had (out_of_memory, "W x H").
     Image(int width, int height, int channels);
     // An image with every pixel set to `value` (RGB images take r, g, b only).
     static Image filled(int width, int height, int channels, Rgba value);
@@ -69,7 +70,7 @@ private:
 };
 
 // Raw pixel memory for large working buffers (rows of floats, bands), with the
-// same alignment as Image. Contents are uninitialised.
+// same alignment as Image. Contents are uninitialised; throws std::bad_alloc.
 struct PixelMemoryDeleter {
     void operator()(void* p) const noexcept;
 };

@@ -36,11 +36,6 @@ constexpr unsigned char EXIF_HEADER[] = {'E', 'x', 'i', 'f', 0, 0};
 // of its own and every failed write is seen where it happens.
 constexpr std::size_t OUTPUT_BLOCK = std::size_t{1} << 20;
 
-std::string path_text(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
 std::string system_message(int error_number) {
     return std::generic_category().message(error_number != 0 ? error_number : EIO);
 }
@@ -235,7 +230,7 @@ public:
 #endif
             if (file_ != nullptr) break;
             if (errno != EEXIST || attempt == 16) {
-                throw Error("cannot write " + path_text(destination) + ": " + system_message(errno));
+                throw Error(ErrorKind::cannot_write, destination, system_message(errno));
             }
         }
         std::setvbuf(file_, nullptr, _IONBF, 0);
@@ -277,7 +272,7 @@ public:
 
         if (existing == ExistingFile::keep) {
             const int failure = rename_without_replacing(path_, destination_);
-            if (failure == EEXIST) fail("a file of that name already exists and is left as it is");
+            if (failure == EEXIST) throw Error(ErrorKind::destination_exists, destination_);
             if (failure != 0) fail(system_message(failure));
         } else {
             std::error_code error;
@@ -288,7 +283,7 @@ public:
     }
 
     [[noreturn]] void fail(const std::string& problem) const {
-        throw Error("cannot write " + path_text(destination_) + ": " + problem);
+        throw Error(ErrorKind::cannot_write, destination_, problem);
     }
 
 private:
@@ -303,19 +298,19 @@ private:
 void write_jpeg(const std::filesystem::path& destination, int width, int height, int channels,
                 const RowSource& rows, std::span<const std::uint8_t> exif_tiff,
                 ExistingFile existing) {
-    const std::string name = path_text(destination);
     if (channels != 3 && channels != 4) {
-        throw Error("cannot write " + name + ": an image with " + std::to_string(channels) +
-                    " channels cannot be saved as JPEG");
+        throw Error(
+            ErrorKind::cannot_write, destination,
+            "an image with " + std::to_string(channels) + " channels cannot be saved as JPEG");
     }
     if (width < 1 || height < 1 || width > MAX_JPEG_SIDE || height > MAX_JPEG_SIDE) {
-        throw Error("cannot write " + name + ": a JPEG cannot be " + std::to_string(width) + " x " +
-                    std::to_string(height) + " pixels (each side must be 1 to 65,500)");
+        throw Error(ErrorKind::cannot_write, destination,
+                    "a JPEG cannot be " + std::to_string(width) + " x " + std::to_string(height) +
+                        " pixels (each side must be 1 to 65,500)");
     }
     const std::size_t segment_size = sizeof EXIF_HEADER + exif_tiff.size();
     if (segment_size > MAX_EXIF_SEGMENT) {
-        throw Error("cannot write " + name + ": the EXIF data is too long (" +
-                    std::to_string(segment_size) + " bytes; one JPEG segment holds at most 65,533)");
+        throw Error(ErrorKind::exif_too_long, destination, std::to_string(segment_size));
     }
     std::vector<JOCTET> segment(EXIF_HEADER, EXIF_HEADER + sizeof EXIF_HEADER);
     segment.insert(segment.end(), exif_tiff.begin(), exif_tiff.end());

@@ -46,7 +46,7 @@ std::string system_reason(int error_number) {
 std::vector<std::uint8_t> read_whole_file(const std::filesystem::path& path) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {
-        throw Error("cannot read " + path_text(path) + ": it is a folder, not a photo");
+        throw Error(ErrorKind::not_regular_file, path, "a folder");
     }
     errno = 0;
 #if defined(_WIN32)
@@ -55,8 +55,9 @@ std::vector<std::uint8_t> read_whole_file(const std::filesystem::path& path) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
 #endif
     if (file == nullptr) {
-        throw Error("cannot read " + path_text(path) + ": " +
-                    system_reason(errno != 0 ? errno : EIO));
+        const int error_number = errno != 0 ? errno : EIO;
+        if (error_number == ENOENT) throw Error(ErrorKind::not_found, path);
+        throw Error(ErrorKind::cannot_read, path, system_reason(error_number));
     }
     std::vector<std::uint8_t> bytes;
     std::uint8_t buffer[1 << 15];
@@ -79,25 +80,25 @@ std::vector<std::uint8_t> read_whole_file(const std::filesystem::path& path) {
         if (got < sizeof buffer) break;
     }
     std::fclose(file);
-    if (failure != 0) throw Error("cannot read " + path_text(path) + ": " + system_reason(failure));
+    if (failure != 0) throw Error(ErrorKind::cannot_read, path, system_reason(failure));
     return bytes;
 }
 
 void check_size(const PhotoFile& photo, const char* format_name) {
     if (photo.stored_width <= 0 || photo.stored_height <= 0) {
-        throw Error(path_text(photo.path) + ": the " + format_name +
-                    " header declares no image size; the file is damaged");
+        throw Error(ErrorKind::corrupt, photo.path,
+                    std::string("the ") + format_name + " header declares no image size");
     }
     if (static_cast<std::int64_t>(photo.stored_width) * photo.stored_height > MAX_IMAGE_PIXELS) {
-        throw Error(path_text(photo.path) + ": image is " + std::to_string(photo.stored_width) +
-                    " x " + std::to_string(photo.stored_height) +
-                    " pixels, larger than the supported 250 megapixels");
+        throw Error(
+            ErrorKind::image_too_large, photo.path,
+            std::to_string(photo.stored_width) + " x " + std::to_string(photo.stored_height));
     }
 }
 
 [[noreturn]] void truncated(const PhotoFile& photo, const char* format_name) {
-    throw Error(path_text(photo.path) + ": the " + format_name +
-                " header is incomplete; the file is truncated or damaged");
+    throw Error(ErrorKind::truncated, photo.path,
+                std::string("the ") + format_name + " header is incomplete");
 }
 
 // Walks the marker segments up to the first frame header. Metadata segments
@@ -200,11 +201,11 @@ void read_png_header(PhotoFile& photo) {
     reader.size = stream.size();
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reader, png_memory_error,
                                              png_memory_warning);
-    if (png == nullptr) throw Error(path_text(photo.path) + ": cannot start the PNG reader");
+    if (png == nullptr) throw Error(ErrorKind::out_of_memory, photo.path);
     png_infop info = png_create_info_struct(png);
     if (info == nullptr) {
         png_destroy_read_struct(&png, nullptr, nullptr);
-        throw Error(path_text(photo.path) + ": cannot start the PNG reader");
+        throw Error(ErrorKind::out_of_memory, photo.path);
     }
     png_set_read_fn(png, &reader, png_memory_read);
     const bool ok = run_png_metadata(png, info);
@@ -231,7 +232,10 @@ void read_png_header(PhotoFile& photo) {
         }
     }
     png_destroy_read_struct(&png, &info, nullptr);
-    if (!ok) throw Error(path_text(photo.path) + ": " + reader.message);
+    if (!ok) {
+        throw Error(reader.ran_out ? ErrorKind::truncated : ErrorKind::corrupt, photo.path,
+                    reader.message);
+    }
 }
 
 }  // namespace
@@ -247,8 +251,8 @@ PhotoFile open_photo_bytes(std::vector<std::uint8_t> bytes,
     photo.bytes = std::move(bytes);
     const std::filesystem::path& path = photo.path;
     const std::vector<std::uint8_t>& b = photo.bytes;
-    if (b.empty()) throw Error(path_text(path) + " is empty, not a JPEG or PNG image");
-    if (!has_photo_signature(b)) throw Error(path_text(path) + " is not a JPEG or PNG image");
+    if (b.empty()) throw Error(ErrorKind::empty_file, path);
+    if (!has_photo_signature(b)) throw Error(ErrorKind::not_an_image, path);
     if (b[0] == 0xFF) {
         photo.format = ImageFormat::jpeg;
         read_jpeg_header(photo);
@@ -257,11 +261,6 @@ PhotoFile open_photo_bytes(std::vector<std::uint8_t> bytes,
         read_png_header(photo);
     }
     return photo;
-}
-
-std::string path_text(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
 }
 
 int exif_orientation(const std::vector<std::uint8_t>& tiff) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "imaging/strings.h"  // path_text, for the users of PhotoFile
+
 namespace ovanta {
 
 enum class ImageFormat { jpeg, png };
@@ -44,10 +46,6 @@ PhotoFile open_photo_bytes(std::vector<std::uint8_t> bytes,
 // EXIF Orientation (tag 274 of IFD0) read from a TIFF block; 1 when the block,
 // the tag or a usable value is missing, or the value lies outside 1-8.
 int exif_orientation(const std::vector<std::uint8_t>& tiff);
-
-// The path as UTF-8 text for messages (path::string() can throw on Windows for
-// names outside the ANSI code page).
-std::string path_text(const std::filesystem::path& path);
 
 }  // namespace ovanta
 

@@ -16,7 +16,8 @@ void png_memory_warning(png_structp, png_const_charp) {}
 void png_memory_read(png_structp png, png_bytep out, png_size_t count) {
     auto* input = static_cast<PngMemoryInput*>(png_get_io_ptr(png));
     if (count > input->size - input->offset) {
-        png_error(png, "unexpected end of file; the PNG is truncated");
+        input->ran_out = true;
+        png_error(png, "unexpected end of file");
     }
     std::memcpy(out, input->data + input->offset, count);
     input->offset += count;

@@ -19,6 +19,7 @@ struct PngMemoryInput {
     std::size_t size = 0;
     std::size_t offset = 0;
     char message[256] = {};
+    bool ran_out = false;  // the error was reading past the last byte
 };
 
 // Give the PngMemoryInput as error pointer (png_create_read_struct) and as io

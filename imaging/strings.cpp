@@ -12,24 +12,29 @@ bool is_white_space(char32_t c) {
 }
 
 // Decodes one well-formed UTF-8 sequence starting at text[i]; returns its length
-// and code point, or length 0 when the bytes there are not valid UTF-8.
+// and code point, or length 0 when the bytes there are not valid UTF-8
+// (including overlong forms, surrogates and code points past U+10FFFF).
 std::size_t decode_utf8(std::string_view text, std::size_t i, char32_t& out) {
     const auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(text[k]); };
     const std::uint8_t lead = byte(i);
     std::size_t length = 0;
     char32_t c = 0;
+    char32_t minimum = 0;
     if (lead < 0x80) {
         out = lead;
         return 1;
     } else if ((lead & 0xE0) == 0xC0) {
         length = 2;
         c = lead & 0x1F;
+        minimum = 0x80;
     } else if ((lead & 0xF0) == 0xE0) {
         length = 3;
         c = lead & 0x0F;
+        minimum = 0x800;
     } else if ((lead & 0xF8) == 0xF0) {
         length = 4;
         c = lead & 0x07;
+        minimum = 0x10000;
     } else {
         return 0;
     }
@@ -38,9 +43,30 @@ std::size_t decode_utf8(std::string_view text, std::size_t i, char32_t& out) {
         if ((byte(i + k) & 0xC0) != 0x80) return 0;
         c = (c << 6) | (byte(i + k) & 0x3F);
     }
+    if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
     out = c;
     return length;
 }
+
+void append_utf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+constexpr char32_t REPLACEMENT = 0xFFFD;
 
 }  // namespace
 
@@ -68,6 +94,62 @@ std::string trimmed(std::string_view text) {
         i += length;
     }
     return std::string(text.substr(begin, end - begin));
+}
+
+std::string path_text(const std::filesystem::path& path) {
+#if defined(_WIN32)
+    const std::wstring& wide = path.native();
+    std::string out;
+    out.reserve(wide.size());
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+        char32_t c = static_cast<char16_t>(wide[i]);
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 &&
+            wide[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<char16_t>(wide[i + 1]) - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = REPLACEMENT;
+        }
+        append_utf8(out, c);
+    }
+    return out;
+#else
+    return path.native();
+#endif
+}
+
+std::string valid_utf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t c = 0;
+        const std::size_t length = decode_utf8(text, i, c);
+        if (length == 0) {
+            append_utf8(out, REPLACEMENT);
+            ++i;
+        } else {
+            out.append(text.substr(i, length));
+            i += length;
+        }
+    }
+    return out;
+}
+
+std::u32string code_points_keeping_bytes(std::string_view text) {
+    std::u32string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t c = 0;
+        const std::size_t length = decode_utf8(text, i, c);
+        if (length == 0) {
+            out.push_back(0xDC00 + static_cast<std::uint8_t>(text[i]));
+            ++i;
+        } else {
+            out.push_back(c);
+            i += length;
+        }
+    }
+    return out;
 }
 
 }  // namespace ovanta

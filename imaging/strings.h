@@ -1,6 +1,7 @@
 #ifndef OVANTA_IMAGING_STRINGS_H_
 #define OVANTA_IMAGING_STRINGS_H_
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,23 @@ namespace ovanta {
 // U+00A0, U+1680, U+2000-U+200A, U+2028, U+2029, U+202F, U+205F and U+3000.
 // Invalid UTF-8 is not white space and is kept as it stands.
 std::string trimmed(std::string_view text);
+
+// The path as text for messages: its bytes as they stand outside Windows (a
+// name need not be UTF-8 there), UTF-8 on Windows with any unpaired surrogate
+// as U+FFFD. The one path-to-text conversion for messages; never throws
+// (path::string() and u8string() can on Windows).
+std::string path_text(const std::filesystem::path& path);
+
+// `text` with every byte sequence that is not well-formed UTF-8 (overlong
+// forms, surrogates, code points past U+10FFFF, cut sequences) replaced by
+// U+FFFD, one replacement per offending byte.
+std::string valid_utf8(std::string_view text);
+
+// The code points of `text`; a byte that starts no well-formed sequence
+// becomes U+DC80 + (byte - 0x80) for bytes from 0x80 (as Python's
+// "surrogateescape" does), so that distinct byte strings stay distinct and
+// order stably.
+std::u32string code_points_keeping_bytes(std::string_view text);
 
 }  // namespace ovanta
 

@@ -41,11 +41,6 @@ const char* freetype_message(FT_Error error) {
     return "unknown FreeType error";
 }
 
-std::string path_text(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
 // UTF-8 to code points; a byte that does not start a well-formed sequence
 // (overlong, surrogate, beyond U+10FFFF, cut short) becomes U+FFFD.
 std::u32string code_points(std::string_view text) {
@@ -112,30 +107,32 @@ constexpr FT_Int32 LOAD_FLAGS = FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP;
 
 class FreeTypeFont final : public Font {
 public:
-    // `bytes` is owned by the font when not empty; otherwise `data` must have
-    // static storage. Throws Error mentioning `name`.
-    FreeTypeFont(std::vector<std::uint8_t> bytes, std::span<const std::uint8_t> data, int size_px,
-                 const std::string& name)
-        : bytes_(std::move(bytes)), size_px_(size_px) {
-        if (!bytes_.empty()) data = bytes_;
-        FT_Library library = nullptr;
-        if (const FT_Error error = FT_Init_FreeType(&library)) {
-            throw Error("cannot load font " + name + ": " + freetype_message(error));
-        }
-        library_.reset(library);
-        FT_Face face = nullptr;
-        if (const FT_Error error = FT_New_Memory_Face(library, data.data(),
-                                                      static_cast<FT_Long>(data.size()), 0, &face)) {
-            throw Error("cannot load font " + name + ": " + freetype_message(error));
-        }
-        face_.reset(face);
-        if (const FT_Error error = FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size_px))) {
-            throw Error("cannot load font " + name + " at " + std::to_string(size_px) +
-                        " pixels: " + freetype_message(error));
-        }
-        ascender_px_ = rounded(static_cast<double>(face->size->metrics.ascender) / 64.0);
-        name_ = name;
-    }
+  // `bytes` is owned by the font when not empty; otherwise `data` must have
+  // static storage. Throws Error (font_unusable) naming `file` (empty for the
+  // built-in font).
+  FreeTypeFont(std::vector<std::uint8_t> bytes, std::span<const std::uint8_t> data, int size_px,
+               const std::filesystem::path& file)
+      : bytes_(std::move(bytes)), size_px_(size_px) {
+      if (!bytes_.empty()) data = bytes_;
+      FT_Library library = nullptr;
+      if (const FT_Error error = FT_Init_FreeType(&library)) {
+          throw Error(ErrorKind::font_unusable, file, freetype_message(error));
+      }
+      library_.reset(library);
+      FT_Face face = nullptr;
+      if (const FT_Error error = FT_New_Memory_Face(library, data.data(),
+                                                    static_cast<FT_Long>(data.size()), 0, &face)) {
+          throw Error(ErrorKind::font_unusable, file, freetype_message(error));
+      }
+      face_.reset(face);
+      if (const FT_Error error = FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size_px))) {
+          throw Error(
+              ErrorKind::font_unusable, file,
+              "no face at " + std::to_string(size_px) + " pixels: " + freetype_message(error));
+      }
+      ascender_px_ = rounded(static_cast<double>(face->size->metrics.ascender) / 64.0);
+      file_ = file;
+  }
 
     int size_px() const override { return size_px_; }
 
@@ -192,7 +189,7 @@ private:
             }
             previous = index;
             if (const FT_Error error = FT_Load_Glyph(face, index, LOAD_FLAGS)) {
-                throw Error("cannot draw text with font " + name_ + ": " + freetype_message(error));
+                throw Error(ErrorKind::font_unusable, file_, freetype_message(error));
             }
             FT_GlyphSlot slot = face->glyph;
             const FT_Pos whole = pen >= 0 ? pen / 64 : -((-pen + 63) / 64);
@@ -200,7 +197,7 @@ private:
                 FT_Outline_Translate(&slot->outline, pen - whole * 64, 0);
             }
             if (const FT_Error error = FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL)) {
-                throw Error("cannot draw text with font " + name_ + ": " + freetype_message(error));
+                throw Error(ErrorKind::font_unusable, file_, freetype_message(error));
             }
             const FT_Bitmap& bitmap = slot->bitmap;
             Glyph glyph{static_cast<int>(whole) + slot->bitmap_left,
@@ -299,7 +296,7 @@ private:
     std::unique_ptr<FT_FaceRec_, FaceDeleter> face_;
     int size_px_ = 0;
     int ascender_px_ = 0;
-    std::string name_;
+    std::filesystem::path file_;
     // FreeType faces are not thread-safe: the glyph slot is shared state.
     mutable std::mutex mutex_;
 };
@@ -307,11 +304,11 @@ private:
 std::vector<std::uint8_t> read_font_file(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        throw Error("cannot open font file " + path_text(path) + ": " + std::strerror(errno));
+        throw Error(ErrorKind::font_unusable, path, std::strerror(errno));
     }
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw Error("cannot read font file " + path_text(path));
-    if (bytes.empty()) throw Error("cannot load font " + path_text(path) + ": the file is empty");
+    if (in.bad()) throw Error(ErrorKind::font_unusable, path, "the file cannot be read");
+    if (bytes.empty()) throw Error(ErrorKind::font_unusable, path, "the file is empty");
     return bytes;
 }
 
@@ -319,17 +316,18 @@ std::vector<std::uint8_t> read_font_file(const std::filesystem::path& path) {
 
 std::shared_ptr<const Font> Font::load(const std::filesystem::path& path, int size_px) {
     if (size_px < 1) {
-        throw Error("cannot load font " + path_text(path) + " at " + std::to_string(size_px) +
-                    " pixels: the size must be at least 1 pixel");
+        throw Error(ErrorKind::font_unusable, path,
+                    "the size must be at least 1 pixel, not " + std::to_string(size_px));
     }
     std::vector<std::uint8_t> bytes = read_font_file(path);
     return std::make_shared<const FreeTypeFont>(std::move(bytes), std::span<const std::uint8_t>{},
-                                                size_px, path_text(path));
+                                                size_px, path);
 }
 
 std::shared_ptr<const Font> Font::builtin() {
-    static const std::shared_ptr<const Font> font = std::make_shared<const FreeTypeFont>(
-        std::vector<std::uint8_t>{}, builtin_font_data(), BUILTIN_FONT_SIZE_PX, "(built-in)");
+    static const std::shared_ptr<const Font> font =
+        std::make_shared<const FreeTypeFont>(std::vector<std::uint8_t>{}, builtin_font_data(),
+                                             BUILTIN_FONT_SIZE_PX, std::filesystem::path());
     return font;
 }
 

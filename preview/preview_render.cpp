@@ -5,6 +5,7 @@
 
 #include "framing/frame_assets.h"
 #include "framing/render.h"
+#include "imaging/error.h"
 #include "imaging/resample.h"
 #include "preview/preview_geometry.h"
 
@@ -47,20 +48,13 @@ PreviewPayload render_preview(const PreviewRequest& request) {
         payload.result = std::move(shown);
         payload.colors = std::move(rendered.palette_colors);
         payload.caption = std::move(rendered.exif_caption);
-    } catch (const std::exception& failure) {
-        payload.result.reset();
-        payload.photo_rect.reset();
-        payload.colors.reset();
-        payload.caption.reset();
-        payload.display_image.reset();
-        payload.error = failure.what();
     } catch (...) {
         payload.result.reset();
         payload.photo_rect.reset();
         payload.colors.reset();
         payload.caption.reset();
         payload.display_image.reset();
-        payload.error = "unknown failure while rendering the preview";
+        payload.error = current_error().what();
     }
     return payload;
 }

@@ -393,7 +393,7 @@ TEST_F(PaletteEditorTest, RingsFollowTheSwatchClickedOrTheEntryFocused) {
             << i;
         EXPECT_EQ(swatch_ring_width(app->palette_swatch_labels[i]), 2) << i;
     }
-    QFocusEvent focus_in(QEvent::FocusIn);
+    QFocusEvent focus_in(QEvent::FocusIn, Qt::MouseFocusReason);  // the user clicked into it
     QApplication::sendEvent(entry(*app, 1), &focus_in);
     EXPECT_EQ(app->selected_palette_index, 1);
     EXPECT_EQ(swatch_ring_color(app->palette_swatch_labels[1]), QStringLiteral("#2374c6"));

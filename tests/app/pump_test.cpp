@@ -18,7 +18,7 @@ protected:
     static UiEvent progress(int current, int total) {
         return {"progress", ProgressPayload{current, total}};
     }
-    static UiEvent done(int photos, std::vector<std::string> failed = {}) {
+    static UiEvent done(int photos, std::vector<PhotoFailure> failed = {}) {
         return {"done", DonePayload{std::move(failed), photos, "/out"}};
     }
 };
@@ -59,7 +59,7 @@ TEST_F(PumpTest, UnknownKindsAndFailingHandlersDoNotStopThePump) {
     // A "progress" whose payload is not a progress makes its handler fail.
     app->events->post({"progress", DonePayload{}});
     app->events->post(progress(1, 1));
-    app->events->post(done(1, {"a.jpg: cannot read"}));
+    app->events->post(done(1, {{"a.jpg", Error("cannot read")}}));
     app->_handle_events();
     EXPECT_EQ(app->progress->value(), 1);
     EXPECT_TRUE(app->generate_button->isEnabled());

@@ -61,7 +61,7 @@ TEST(BadInputs, EachBadPhotoFailsAloneWithItsNameAndProblem) {
     testing::write_test_png(in / "good_b.png", testing::asymmetric_image(64, 96));
     corpus.push_back({"good_a.jpg", "", "a good photo"});
     corpus.push_back({"good_b.png", "", "a good photo"});
-    corpus.push_back({"vanishing.jpg", "No such file", "deleted after the folder was listed"});
+    corpus.push_back({"vanishing.jpg", "no such file", "deleted after the folder was listed"});
 
     // Root reads any file whatever its permissions; then the case proves nothing.
     testing::write_test_jpeg(in / "locked.jpg", testing::asymmetric_image(40, 30));
@@ -130,9 +130,9 @@ TEST(BadInputs, FolderNamedLikeAPhotoFailsInTheBatch) {
     fs::create_directories(dir / "x.jpg");
     BatchSnapshot batch;
     const PhotoOutcome outcome = process_photo(batch, dir / "x.jpg", dir / "out" / "x_framed.jpg");
-    ASSERT_TRUE(outcome.failure);
-    EXPECT_EQ(outcome.failure->rfind("x.jpg: ", 0), 0u) << *outcome.failure;
-    EXPECT_NE(outcome.failure->find("folder"), std::string::npos) << *outcome.failure;
+    ASSERT_TRUE(outcome.error);
+    const std::string line = failure_line(outcome.source, *outcome.error);
+    EXPECT_EQ(line, "x.jpg: it is a folder, not a photo file");
     EXPECT_FALSE(fs::exists(dir / "out"));
 }
 

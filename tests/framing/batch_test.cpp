@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <mutex>
 #include <thread>
 
 #include "tests/support/fixtures.h"
@@ -34,10 +36,10 @@ TEST_F(BatchTest, OnePhotoOneProgressThenDone) {
     batch.files = {good(dir_ / "one" / "a.png")};
     batch.output_dir = dir_ / "out";
     std::vector<std::pair<int, int>> progress;
-    std::optional<std::vector<std::string>> done;
+    std::optional<std::vector<PhotoFailure>> done;
     BatchCallbacks callbacks;
     callbacks.on_progress = [&](int current, int total) { progress.emplace_back(current, total); };
-    callbacks.on_done = [&](const std::vector<std::string>& failed) { done = failed; };
+    callbacks.on_done = [&](const std::vector<PhotoFailure>& failed) { done = failed; };
     run_batch(batch, 2, callbacks);
     EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{1, 1}}));
     ASSERT_TRUE(done);
@@ -57,7 +59,7 @@ TEST_F(BatchTest, SameStemsAreNamedInListOrderAndFailuresGoOn) {
     EXPECT_EQ(destinations[1].filename(), "a_framed_2.jpg");
     EXPECT_EQ(destinations[3].filename(), "A_framed_3.jpg");
 
-    std::vector<std::string> failed;
+    std::vector<PhotoFailure> failed;
     std::vector<int> counts;
     std::vector<fs::path> finished;
     BatchCallbacks callbacks;
@@ -66,7 +68,7 @@ TEST_F(BatchTest, SameStemsAreNamedInListOrderAndFailuresGoOn) {
         counts.push_back(current);
         EXPECT_EQ(total, 5);
     };
-    callbacks.on_done = [&](const std::vector<std::string>& f) { failed = f; };
+    callbacks.on_done = [&](const std::vector<PhotoFailure>& f) { failed = f; };
     run_batch(batch, 2, callbacks);
 
     EXPECT_EQ(counts, (std::vector<int>{1, 2, 3, 4, 5}));
@@ -78,7 +80,8 @@ TEST_F(BatchTest, SameStemsAreNamedInListOrderAndFailuresGoOn) {
             failing_in_completion_order.push_back(source.filename().string());
     }
     for (std::size_t i = 0; i < failed.size(); ++i) {
-        EXPECT_EQ(failed[i].rfind(failing_in_completion_order[i] + ": ", 0), 0u) << failed[i];
+        const std::string line = failure_line(failed[i].source, failed[i].error);
+        EXPECT_EQ(line.rfind(failing_in_completion_order[i] + ": ", 0), 0u) << line;
     }
     for (int i : {0, 1, 3}) EXPECT_TRUE(fs::exists(destinations[i])) << destinations[i];
     for (int i : {2, 4}) EXPECT_FALSE(fs::exists(destinations[i])) << destinations[i];
@@ -102,6 +105,44 @@ TEST_F(BatchTest, RemembersPalettesPerPhotoAndRunningTwiceAddsNewFiles) {
     EXPECT_EQ(outcome->destination.filename(), "p_framed_2.jpg");
     EXPECT_TRUE(outcome->framed->palette_colors.empty());
     EXPECT_TRUE(fs::exists(dir_ / "out" / "p_framed.jpg"));
+}
+
+TEST_F(BatchTest, WorkerStartHookRunsOnceOnEachWorkerThread) {
+    struct Case {
+        const char* name;
+        int photos;
+        std::size_t workers;  // min(2, photos)
+    };
+    const Case cases[] = {{"no photo", 0, 0}, {"one photo", 1, 1}, {"three photos", 3, 2}};
+    for (const Case& c : cases) {
+        BatchSnapshot batch;
+        const char* const names[] = {"w0.png", "w1.png", "w2.png"};
+        for (int i = 0; i < c.photos; ++i) batch.files.push_back(good(dir_ / "one" / names[i]));
+        batch.output_dir = dir_ / "out" / c.name;
+        std::mutex mutex;
+        std::vector<std::thread::id> started;
+        int photos_seen_at_first_report = -1;
+        BatchCallbacks callbacks;
+        callbacks.on_worker_start = [&] {
+            std::lock_guard lock(mutex);
+            started.push_back(std::this_thread::get_id());
+        };
+        callbacks.on_photo = [&](const PhotoOutcome&) {
+            std::lock_guard lock(mutex);
+            if (photos_seen_at_first_report < 0)
+                photos_seen_at_first_report = static_cast<int>(started.size());
+        };
+        run_batch(batch, 2, callbacks);
+        EXPECT_EQ(started.size(), c.workers) << c.name;
+        std::sort(started.begin(), started.end());
+        EXPECT_EQ(std::adjacent_find(started.begin(), started.end()), started.end())
+            << c.name << ": one call per thread";
+        EXPECT_EQ(std::count(started.begin(), started.end(), std::this_thread::get_id()), 0)
+            << c.name << ": never on the coordinator";
+        if (c.photos > 0) {
+            EXPECT_GE(photos_seen_at_first_report, 1) << c.name << ": before framing";
+        }
+    }
 }
 
 }  // namespace

@@ -121,8 +121,9 @@ TEST_F(WriteFaultTest, OutputFolderThatCannotBeMadeFailsEveryPhotoAndTouchesNoth
         const BatchRun result = run(batch_, 2);
         ASSERT_EQ(result.outcomes.size(), 3u) << c.name;
         for (const PhotoOutcome& outcome : result.outcomes) {
-            ASSERT_TRUE(outcome.failure) << c.name;
-            EXPECT_NE(outcome.failure->find(c.problem), std::string::npos) << c.name << ": " << *outcome.failure;
+            ASSERT_TRUE(outcome.error) << c.name;
+            EXPECT_NE(std::string(outcome.error->what()).find(c.problem), std::string::npos)
+                << c.name << ": " << outcome.error->what();
         }
         EXPECT_EQ(testing::read_bytes(dir_ / "taken"), (Bytes{'f', 'i', 'l', 'e'})) << c.name;
     }
@@ -142,8 +143,9 @@ TEST_F(WriteFaultTest, FolderWithoutWritePermission) {
     const BatchRun result = run(batch_, 2);
     fs::permissions(locked, fs::perms::owner_all);
     for (const PhotoOutcome& outcome : result.outcomes) {
-        ASSERT_TRUE(outcome.failure);
-        EXPECT_NE(outcome.failure->find("Permission denied"), std::string::npos) << *outcome.failure;
+        ASSERT_TRUE(outcome.error);
+        EXPECT_NE(std::string(outcome.error->what()).find("Permission denied"), std::string::npos)
+            << outcome.error->what();
     }
     expect_no_loss(locked, {{"old.jpg", {'o', 'l', 'd'}}}, result, "locked");
 }
@@ -158,9 +160,10 @@ TEST_F(WriteFaultTest, FileAppearingUnderAChosenNameIsNeverReplaced) {
     BatchRun result;
     for (std::size_t i = 0; i < destinations.size(); ++i)
         result.outcomes.push_back(process_photo(batch_, batch_.files[i], destinations[i]));
-    ASSERT_TRUE(result.outcomes[1].failure);
-    EXPECT_NE(result.outcomes[1].failure->find("already exists"), std::string::npos)
-        << *result.outcomes[1].failure;
+    ASSERT_TRUE(result.outcomes[1].error);
+    EXPECT_NE(std::string(result.outcomes[1].error->what()).find("already exists"),
+              std::string::npos)
+        << result.outcomes[1].error->what();
     result.outcomes.erase(result.outcomes.begin() + 1);
     expect_no_loss(batch_.output_dir, {{destinations[1].filename(), {'n', 'e', 'w'}}}, result, "taken");
 }
@@ -185,7 +188,7 @@ TEST_F(WriteFaultTest, DiskFillingUpAtAnyBlockLosesNothing) {
     constexpr int PLENTY = 1'000'000;
     writes_left = PLENTY;
     for (const PhotoOutcome& outcome : run(batch_, 1).outcomes) {
-        ASSERT_TRUE(outcome.framed) << *outcome.failure;
+        ASSERT_TRUE(outcome.framed) << outcome.error->what();
         fs::remove(outcome.destination);
     }
     const int blocks = PLENTY - writes_left;
@@ -212,10 +215,11 @@ TEST_F(WriteFaultTest, DiskFillingUpAtAnyBlockLosesNothing) {
         const BatchRun result = run(batch_, c.workers);
         int failed = 0;
         for (const PhotoOutcome& outcome : result.outcomes) {
-            if (!outcome.failure) continue;
+            if (!outcome.error) continue;
             ++failed;
-            EXPECT_NE(outcome.failure->find("No space left on device"), std::string::npos)
-                << c.name << ": " << *outcome.failure;
+            EXPECT_NE(std::string(outcome.error->what()).find("No space left on device"),
+                      std::string::npos)
+                << c.name << ": " << outcome.error->what();
         }
         EXPECT_GT(failed, 0) << c.name << ": the disk never filled up";
         expect_no_loss(batch_.output_dir, before, result, c.name);
@@ -238,9 +242,11 @@ TEST_F(WriteFaultTest, RealFullDiskLosesNothing) {
     const BatchRun result = run(batch_, 2);
     int failed = 0;
     for (const PhotoOutcome& outcome : result.outcomes) {
-        if (!outcome.failure) continue;
+        if (!outcome.error) continue;
         ++failed;
-        EXPECT_NE(outcome.failure->find("No space left on device"), std::string::npos) << *outcome.failure;
+        EXPECT_NE(std::string(outcome.error->what()).find("No space left on device"),
+                  std::string::npos)
+            << outcome.error->what();
     }
     EXPECT_GT(failed, 0) << "three framed photos of noise should not fit in 2 MiB";
     expect_no_loss(small, before, result, "tmpfs");

@@ -346,21 +346,22 @@ Bytes cut(const Bytes& bytes, std::size_t length) {
     return Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length));
 }
 
-// open_photo + decode_photo; the failure text, or "" when the photo decoded.
-std::string failure_of(const std::filesystem::path& path) {
-    try {
-        decode_photo(open_photo(path));
-        return "";
-    } catch (const Error& e) {
-        return e.what();
-    }
-}
-
 struct BadInputCase {
     std::string name;
     std::function<void(const std::filesystem::path&)> make;
     std::string expected_words;
+    ErrorKind kind;
 };
+
+// open_photo + decode_photo; the failure, or nullopt when the photo decoded.
+std::optional<Error> error_of(const std::filesystem::path& path) {
+    try {
+        decode_photo(open_photo(path));
+        return std::nullopt;
+    } catch (const Error& e) {
+        return e;
+    }
+}
 
 TEST(DecodePhoto, BadInputsFailWithAMessageNamingTheFile) {
     const auto dir = testing::fresh_temp_dir("bad_inputs");
@@ -409,35 +410,54 @@ TEST(DecodePhoto, BadInputsFailWithAMessageNamingTheFile) {
         1,    0x22, 0, 2,  0x11, 1,    3,    0x11, 1,    0xFF, 0xD9};
 
     const std::vector<BadInputCase> cases = {
-        {"empty.jpg", bytes({}), "is empty"},
-        {"text.jpg", bytes({'h', 'e', 'l', 'l', 'o', '\n'}), "is not a JPEG or PNG image"},
-        {"folder.jpg", [](const auto& p) { std::filesystem::create_directory(p); }, "folder"},
-        {"missing.jpg", [](const auto&) {}, "No such file or directory"},
-        {"jpeg-start-only.jpg", bytes({0xFF, 0xD8, 0xFF}), "incomplete"},
-        {"jpeg-cut-in-exif.jpg", bytes(cut(jpeg, 30)), "incomplete"},
-        {"jpeg-cut-before-scan.jpg", bytes(cut(jpeg, scan - 20)), "Premature end of JPEG file"},
-        {"jpeg-cut-at-scan-start.jpg", truncated_jpeg(0.0), "Premature end of JPEG file"},
-        {"jpeg-cut-at-25%.jpg", truncated_jpeg(0.25), "Premature end of JPEG file"},
-        {"jpeg-cut-at-50%.jpg", truncated_jpeg(0.50), "Premature end of JPEG file"},
-        {"jpeg-cut-at-90%.jpg", truncated_jpeg(0.90), "Premature end of JPEG file"},
+        {"empty.jpg", bytes({}), "is empty", ErrorKind::empty_file},
+        {"text.jpg", bytes({'h', 'e', 'l', 'l', 'o', '\n'}), "not a JPEG or PNG image",
+         ErrorKind::not_an_image},
+        {"folder.jpg", [](const auto& p) { std::filesystem::create_directory(p); }, "folder",
+         ErrorKind::not_regular_file},
+        {"missing.jpg", [](const auto&) {}, "no such file", ErrorKind::not_found},
+        {"jpeg-start-only.jpg", bytes({0xFF, 0xD8, 0xFF}), "incomplete", ErrorKind::truncated},
+        {"jpeg-cut-in-exif.jpg", bytes(cut(jpeg, 30)), "incomplete", ErrorKind::truncated},
+        {"jpeg-cut-before-scan.jpg", bytes(cut(jpeg, scan - 20)), "Premature end of JPEG file",
+         ErrorKind::truncated},
+        {"jpeg-cut-at-scan-start.jpg", truncated_jpeg(0.0), "Premature end of JPEG file",
+         ErrorKind::truncated},
+        {"jpeg-cut-at-25%.jpg", truncated_jpeg(0.25), "Premature end of JPEG file",
+         ErrorKind::truncated},
+        {"jpeg-cut-at-50%.jpg", truncated_jpeg(0.50), "Premature end of JPEG file",
+         ErrorKind::truncated},
+        {"jpeg-cut-at-90%.jpg", truncated_jpeg(0.90), "Premature end of JPEG file",
+         ErrorKind::truncated},
         {"jpeg-cut-in-progressive-scan.jpg",
-         bytes(cut(progressive, scan_data_start(progressive) + 40)), "Premature end of JPEG file"},
-        {"jpeg-bad-huffman.jpg", bytes(bad_huffman), "Corrupt JPEG data"},
+         bytes(cut(progressive, scan_data_start(progressive) + 40)), "Premature end of JPEG file",
+         ErrorKind::truncated},
+        {"jpeg-bad-huffman.jpg", bytes(bad_huffman), "Corrupt JPEG data", ErrorKind::corrupt},
         {"jpeg-20000x20000.jpg", bytes(huge_jpeg),
-         "image is 20000 x 20000 pixels, larger than the supported 250 megapixels"},
-        {"png-signature-only.png", bytes(cut(png, 8)), "incomplete"},
-        {"png-bad-ihdr-crc.png", bytes(bad_ihdr_crc), "CRC"},
-        {"png-bad-idat-crc.png", bytes(bad_idat_crc), "CRC"},
-        {"png-cut-in-idat.png", bytes(cut(png, idat + 8 + idat_length / 2)), "truncated"},
+         "image is 20000 x 20000 pixels, larger than the supported 250 megapixels",
+         ErrorKind::image_too_large},
+        {"png-signature-only.png", bytes(cut(png, 8)), "incomplete", ErrorKind::truncated},
+        {"png-bad-ihdr-crc.png", bytes(bad_ihdr_crc), "CRC", ErrorKind::corrupt},
+        {"png-bad-idat-crc.png", bytes(bad_idat_crc), "CRC", ErrorKind::corrupt},
+        {"png-cut-in-idat.png", bytes(cut(png, idat + 8 + idat_length / 2)), "truncated",
+         ErrorKind::truncated},
         {"png-20000x20000.png", bytes(huge_png),
-         "image is 20000 x 20000 pixels, larger than the supported 250 megapixels"},
+         "image is 20000 x 20000 pixels, larger than the supported 250 megapixels",
+         ErrorKind::image_too_large},
     };
     for (const auto& c : cases) {
         const auto path = dir / c.name;
         c.make(path);
-        const std::string message = failure_of(path);
+        const std::optional<Error> error = error_of(path);
+        ASSERT_TRUE(error) << c.name << ": decoded";
+        const std::string message = error->what();
+        EXPECT_EQ(error->kind(), c.kind) << c.name << ": " << message;
+        EXPECT_EQ(error->file(), path) << c.name << ": " << message;
         EXPECT_NE(message.find(c.expected_words), std::string::npos) << c.name << ": " << message;
         EXPECT_NE(message.find(path.string()), std::string::npos) << c.name << ": " << message;
+        // Worded for a line already about this photo, the file is not repeated.
+        const std::string about_photo = error_text(*error, path);
+        EXPECT_EQ(about_photo.find(path.filename().string()), std::string::npos)
+            << c.name << ": " << about_photo;
     }
 }
 

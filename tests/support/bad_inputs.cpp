@@ -114,7 +114,7 @@ std::vector<BadInput> write_bad_input_corpus(const fs::path& folder) {
         {{"bad_crc.png", "CRC error", "a PNG whose IDAT CRC is wrong"}, bad_crc},
         {{"huge.png", "100000 x 100000 pixels, larger than", "a PNG declaring 100000 x 100000 pixels"}, png_declaring(100'000, 100'000)},
         {{"empty.jpg", "is empty", "a zero-byte file"}, {}},
-        {{"notes.jpg", "is not a JPEG or PNG image", "a text file with a photo extension"}, Bytes{'h', 'e', 'l', 'l', 'o', '\n'}},
+        {{"notes.jpg", "not a JPEG or PNG image", "a text file with a photo extension"}, Bytes{'h', 'e', 'l', 'l', 'o', '\n'}},
     };
     std::vector<BadInput> corpus;
     for (const auto& [entry, bytes] : files) {
