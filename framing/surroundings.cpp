@@ -62,13 +62,25 @@ std::pair<int, int> support(const std::vector<double>& profile) {
     return {first, end};
 }
 
-// out[i] = upper[i] and lower[i] mixed by wy / 256, for i in [begin, end):
-// one flat loop over every channel that vectorises.
-OVANTA_PIXEL_LOOP void blend_rows(const std::int32_t* __restrict upper,
-                                  const std::int32_t* __restrict lower, std::int32_t wy,
+// out[i] = the upper and lower rows mixed by wy / 256 and rounded, for i in
+// [begin, end), from base = upper x 256 + 32768 and delta = lower - upper:
+// upper x (256 - wy) + lower x wy is base - 32768 + delta x wy, never
+// negative. One flat loop over every channel that vectorises.
+OVANTA_PIXEL_LOOP void blend_rows(const std::int32_t* __restrict base,
+                                  const std::int32_t* __restrict delta, std::int32_t wy,
                                   std::uint8_t* __restrict out, std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
-        out[i] = static_cast<std::uint8_t>((upper[i] * (256 - wy) + lower[i] * wy + 32768) >> 16);
+        out[i] = static_cast<std::uint8_t>((base[i] + delta[i] * wy) >> 16);
+    }
+}
+
+// The base and delta of blend_rows for lanes [begin, end).
+OVANTA_PIXEL_LOOP void pair_rows(const std::int32_t* __restrict upper,
+                                 const std::int32_t* __restrict lower, std::int32_t* __restrict base,
+                                 std::int32_t* __restrict delta, std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+        base[i] = upper[i] * 256 + 32768;
+        delta[i] = lower[i] - upper[i];
     }
 }
 
@@ -298,6 +310,8 @@ BlurredBackgroundRows::BlurredBackgroundRows(const Image& photo, int width, int 
     }
     upper_.values.resize(static_cast<std::size_t>(width) * 3);
     lower_.values.resize(static_cast<std::size_t>(width) * 3);
+    base_.resize(static_cast<std::size_t>(width) * 3);
+    delta_.resize(static_cast<std::size_t>(width) * 3);
 }
 
 void BlurredBackgroundRows::widen(WideRow& row, int source_row, ColumnSpan covered) const {
@@ -328,10 +342,20 @@ void BlurredBackgroundRows::row(int y, std::uint8_t* out, ColumnSpan covered) {
     if (upper_.source != r0 && lower_.source == r0) std::swap(upper_, lower_);
     widen(upper_, r0, covered);
     widen(lower_, r0 + 1, covered);
+    // About sigma / 8 framed rows share one pair of reduced rows: what the
+    // pair gives every row is made once.
+    if (pair_source_ != r0) {
+        pair_source_ = r0;
+        pair_hole_ = ColumnSpan{0, width_};
+    }
+    fill_hole(pair_hole_, covered, [&](int from, int to) {
+        pair_rows(upper_.values.data(), lower_.values.data(), base_.data(), delta_.data(),
+                  std::size_t{3} * from, std::size_t{3} * to);
+    });
     // One flat loop over every channel lets the compiler vectorise it.
     for (const ColumnSpan span : spans) {
-        blend_rows(upper_.values.data(), lower_.values.data(), wy, out,
-                   std::size_t{3} * span.begin, std::size_t{3} * span.end);
+        blend_rows(base_.data(), delta_.data(), wy, out, std::size_t{3} * span.begin,
+                   std::size_t{3} * span.end);
     }
 }
 

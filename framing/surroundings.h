@@ -98,6 +98,11 @@ private:
     Image padded_;    // the reduced, blurred picture with its margin
     std::vector<int> x0_, wx_;
     WideRow upper_, lower_;
+    // The pair's blend terms (see blend_rows), for reduced rows pair_source_
+    // and the next; the columns in pair_hole_ are not made yet.
+    std::vector<std::int32_t> base_, delta_;
+    int pair_source_ = -1;
+    ColumnSpan pair_hole_;
 };
 
 // The surroundings source of `layout` for the photo as framed. `reduced` as
