@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <string_view>
+#include <variant>
 
 #include "cli/json_writer.h"
 #include "cli/path_list.h"
@@ -33,10 +34,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view USAGE = R"(usage:
+// The template ids as the usage text lists them: the first is the default.
+std::string template_list() {
+    std::string list;
+    for (const std::string_view id : TEMPLATE_IDS) {
+        list += list.empty() ? std::string(id) + " (default)" : ", " + std::string(id);
+    }
+    return list;
+}
+
+std::string usage() {
+    return R"(usage:
   ovanta-frame [options] PHOTO|FOLDER...   frame photos (a folder gives its JPG and PNG files)
     -o, --output DIR      output folder (default: "framed-output" beside the first photo)
-    -t, --template ID     classic (default), sample2, sample3, sample4, sample5, sample6
+    -t, --template ID     )" + template_list() + R"(
     --no-logo             leave out the brand mark
     --no-exif             leave out the shooting caption
     --no-colors           leave out the colour swatches
@@ -52,6 +63,7 @@ constexpr std::string_view USAGE = R"(usage:
                                   the layout of a photo of that size as one JSON object
   ovanta-frame --help | --version
 )";
+}
 
 // A mistake in the command line: reported with the usage hint, exit status 2.
 struct UsageError {
@@ -431,9 +443,11 @@ int layout_command(const std::vector<std::string>& args, const Console& console)
     const FrameTemplate& frame = frame_template(template_id);
     const std::optional<Size> logo_size = logo ? *logo : shipped_logo_size(frame.logo_filename);
     const FrameLayout l = compute_layout(photo.width, photo.height, template_id, logo_size);
-    const bool blurred = frame.surroundings == Surroundings::blurred_background;
-    const auto only_if = [](bool present, int value) {
-        return present ? std::optional<int>(value) : std::nullopt;
+    const BlurredLayout* blurred = std::get_if<BlurredLayout>(&l.surroundings);
+    const BackdropLayout* backdrop = std::get_if<BackdropLayout>(&l.surroundings);
+    // A measure of the other surroundings prints as null.
+    const auto of = [](const auto* surroundings, auto member) {
+        return surroundings != nullptr ? std::optional<int>(surroundings->*member) : std::nullopt;
     };
 
     JsonObject json;
@@ -471,20 +485,20 @@ int layout_command(const std::vector<std::string>& args, const Console& console)
     measure("swatch_y", l.swatches.y);
     measure("swatch_outline_width", l.swatches.outline_width);
     measure("outline_width", l.outline_width);
-    measure("outer_left", only_if(blurred, l.outer_left));
-    measure("outer_right", only_if(blurred, l.outer_right));
-    measure("outer_top", only_if(blurred, l.outer_top));
-    measure("outer_bottom", only_if(blurred, l.outer_bottom));
-    measure("background_blur", l.background_blur);
-    measure("shadow_margin", only_if(!blurred, l.shadow_margin));
-    if (l.shadow_rect) {
-        const Corners& r = *l.shadow_rect;
+    measure("outer_left", of(blurred, &BlurredLayout::outer_left));
+    measure("outer_right", of(blurred, &BlurredLayout::outer_right));
+    measure("outer_top", of(blurred, &BlurredLayout::outer_top));
+    measure("outer_bottom", of(blurred, &BlurredLayout::outer_bottom));
+    measure("background_blur", of(blurred, &BlurredLayout::blur));
+    measure("shadow_margin", of(backdrop, &BackdropLayout::margin));
+    if (backdrop != nullptr) {
+        const Corners& r = backdrop->shadow;
         measures("shadow_rect", std::vector<int>{r.x0, r.y0, r.x1, r.y1});
     } else {
         json.add_null("shadow_rect");
     }
     const PixelRect& r = l.photo_rect;
-    measure("shadow_blur", l.shadow_blur);
+    measure("shadow_blur", of(backdrop, &BackdropLayout::shadow_blur));
     measure("framed_width", l.framed_width);
     measure("framed_height", l.framed_height);
     measures("photo_rect", std::vector<int>{r.left, r.top, r.width, r.height});
@@ -508,7 +522,7 @@ int layout_command(const std::vector<std::string>& args, const Console& console)
 int run_cli(const std::vector<std::string>& args, const Console& console) {
     try {
         if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
-            console.out << USAGE;
+            console.out << usage();
             return EXIT_ALL_FRAMED;
         }
         if (!args.empty() && args[0] == "--version") {

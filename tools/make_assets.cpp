@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "framing/assets.h"
 #include "framing/fonts.h"
+#include "framing/frame_assets.h"
 #include "framing/frame_template.h"
 #include "framing/render.h"
 #include "imaging/error.h"
@@ -237,26 +237,27 @@ int main(int argc, char** argv) {
     }
     try {
         const fs::path out = argv[1];
-        const std::vector<unsigned char> dark = encode_png(brand_logo(Rgba{0x11, 0x11, 0x11, 255}));
-        const std::vector<unsigned char> light = encode_png(brand_logo(Rgba{255, 255, 255, 255}));
+        // The thumbnails are framed with the marks just drawn, handed to the
+        // renderer as they are.
+        const auto dark = std::make_shared<const Image>(brand_logo(Rgba{0x11, 0x11, 0x11, 255}));
+        const auto light = std::make_shared<const Image>(brand_logo(Rgba{255, 255, 255, 255}));
+        write_file(out / "brand_logo.png", encode_png(*dark));
+        write_file(out / "brand_logo_white.png", encode_png(*light));
         std::vector<Image> icons;
         for (const int size : {256, 48, 32, 16}) icons.push_back(app_icon(size));
         write_file(out / "app_icon.ico", encode_ico(icons));
-        // The renderer looks logos up beside this program, so the thumbnails
-        // show the marks just drawn.
-        for (const fs::path& folder : {out, app_directory() / "assets"}) {
-            write_file(folder / "brand_logo.png", dark);
-            write_file(folder / "brand_logo_white.png", light);
-        }
         const fs::path scene_path = fs::temp_directory_path() / "ovanta-template-scene.png";
         write_file(scene_path, encode_png(scene(1500, 1000)));
-        for (const std::string_view id : TEMPLATE_IDS) {
+        for (const FrameTemplate& frame : TEMPLATES) {
             RenderOptions options;
-            options.template_id = std::string(id);
+            options.choices.template_id = std::string(frame.id);
             options.caption_override = "35mm  f/2.8  1/250  ISO100";
-            const RenderResult result = render_framed_image(scene_path, options);
+            FrameAssets assets = frame_assets_with_logo(std::nullopt);
+            assets.logo = frame.logo_filename == "brand_logo_white.png" ? light : dark;
+            const RenderResult result = render_framed_image(scene_path, options, assets);
             const Image thumbnail = shrink_to_fit(result.framed_image, 284, 240);
-            write_file(out / "templates" / (std::string(id) + "_preview.png"), encode_png(thumbnail));
+            write_file(out / "templates" / (std::string(frame.id) + "_preview.png"),
+                       encode_png(thumbnail));
         }
         fs::remove(scene_path);
         if (argc == 3) write_desktop_icons(argv[2]);

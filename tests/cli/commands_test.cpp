@@ -9,6 +9,7 @@
 #include <optional>
 #include <sstream>
 
+#include "framing/frame_template.h"
 #include "imaging/strings.h"
 #include "tests/support/fixtures.h"
 
@@ -117,7 +118,17 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
         EXPECT_EQ(result.status, EXIT_USAGE) << (args.empty() ? "(none)" : args.back());
         EXPECT_NE(result.err.find("ovanta-frame: "), std::string::npos);
     }
-    EXPECT_EQ(run({"--help"}).status, EXIT_ALL_FRAMED);
+    const CliRun help = run({"--help"});
+    EXPECT_EQ(help.status, EXIT_ALL_FRAMED);
+    // The template option lists every template, the first as the default.
+    const std::size_t line = help.out.find("--template ID");
+    ASSERT_NE(line, std::string::npos);
+    std::size_t at = help.out.find(std::string(TEMPLATE_IDS[0]) + " (default)", line);
+    EXPECT_NE(at, std::string::npos);
+    for (const std::string_view id : TEMPLATE_IDS) {
+        at = help.out.find(id, at);
+        EXPECT_NE(at, std::string::npos) << id << " is missing or out of order";
+    }
     EXPECT_NE(run({"--version"}).out.find("ovanta-frame "), std::string::npos);
 }
 
