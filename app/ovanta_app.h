@@ -278,8 +278,10 @@ private:
     QTimer pump_timer_;
 };
 
-// The main thread's part of the program: create the window, run the event loop
-// until it is closed, then wait for running batches to write their photos.
+// The main thread's part of the program: create the window, add the photos
+// and folders named in `argv` as a drop of them would (parse_start_arguments),
+// run the event loop until it is closed, then wait for running batches to
+// write their photos. "--help" and "--version" print and return at once.
 int run_ovanta(int argc, char** argv);
 
 }  // namespace ovanta

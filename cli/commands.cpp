@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "cli/json_writer.h"
+#include "cli/path_list.h"
 #include "color/dominant_colors.h"
 #include "framing/assets.h"
 #include "framing/batch.h"
@@ -53,6 +54,9 @@ std::string usage() {
     --palette C1,C2,...   swatch colours (#RRGGBB) for every photo instead of the automatic ones
     -j, --jobs N          photos rendered at once (default 2, at most 64)
     --json                one JSON object per photo on standard output
+    --files-from FILE     also frame the photos and folders listed in FILE, one per line
+                          ("-": standard input)
+    -0, --null            entries of --files-from lists end with NUL bytes (find -print0)
   ovanta-frame palette PHOTO...   the automatic palette: five #RRGGBB per photo
   ovanta-frame caption PHOTO...   the shooting caption, one line per photo
   ovanta-frame layout --size WxH [--template ID] [--logo WxH|none] [--max-edge M]
@@ -194,6 +198,42 @@ std::string operand_failure_line(const PhotoFailure& failure) {
     return path_text(failure.source) + ": " + error_text(failure.error, failure.source);
 }
 
+// The operands with each --files-from list's entries in its place, and the
+// lists that could not be read (named as given; their photos are not framed).
+struct ListedOperands {
+    std::vector<std::string> operands;
+    std::vector<PhotoFailure> failed;
+};
+
+ListedOperands read_lists(const std::vector<std::string>& operands,
+                          const std::vector<std::pair<std::size_t, std::string>>& lists,
+                          ListSeparator separator, const Console& console) {
+    ListedOperands result;
+    std::size_t next_list = 0;
+    for (std::size_t i = 0; i <= operands.size(); ++i) {
+        for (; next_list < lists.size() && lists[next_list].first == i; ++next_list) {
+            const std::string& list = lists[next_list].second;
+            try {
+                std::vector<std::string> entries;
+                if (list == "-") {
+                    if (console.in == nullptr)
+                        throw Error(ErrorKind::cannot_read, "standard input", "not available");
+                    entries = read_path_list(*console.in, separator, "standard input");
+                } else {
+                    entries = read_path_list_file(list, separator);
+                }
+                result.operands.insert(result.operands.end(),
+                                       std::make_move_iterator(entries.begin()),
+                                       std::make_move_iterator(entries.end()));
+            } catch (...) {
+                result.failed.push_back({list == "-" ? "standard input" : list, current_error()});
+            }
+        }
+        if (i < operands.size()) result.operands.push_back(operands[i]);
+    }
+    return result;
+}
+
 void draw_progress(const Console& console, int current, int total) {
     if (!console.err_is_terminal) return;
     constexpr int WIDTH = 30;
@@ -210,6 +250,10 @@ int frame_command(const std::vector<std::string>& args, const Console& console) 
     std::vector<std::string> operands;
     int jobs = 2;
     bool json = false;
+    // Where each --files-from list goes among the operands: its entries take
+    // its place, once all options (-0 among them) are known.
+    std::vector<std::pair<std::size_t, std::string>> lists;
+    ListSeparator separator = ListSeparator::line;
     while (!arguments.done()) {
         const std::string& arg = arguments.take();
         if (arg == "-o" || arg == "--output") {
@@ -230,6 +274,12 @@ int frame_command(const std::vector<std::string>& args, const Console& console) 
             jobs = std::min(parse_positive(arg, arguments.value_of(arg)), MAX_JOBS);
         } else if (arg == "--json") {
             json = true;
+        } else if (arg == "--files-from") {
+            const std::string& list = arguments.value_of(arg);
+            if (list.empty()) throw UsageError{arg + " needs a file, not an empty text"};
+            lists.emplace_back(operands.size(), list);
+        } else if (arg == "-0" || arg == "--null") {
+            separator = ListSeparator::nul;
         } else if (arg == "--") {
             while (!arguments.done()) operands.push_back(arguments.take());
         } else if (arg.size() > 1 && arg[0] == '-') {
@@ -238,10 +288,23 @@ int frame_command(const std::vector<std::string>& args, const Console& console) 
             operands.push_back(arg);
         }
     }
-    if (operands.empty()) throw UsageError{"no photos given"};
-    Operands collected = collect_photos(operands, console);
+    if (separator == ListSeparator::nul && lists.empty()) {
+        throw UsageError{"-0 applies to --files-from lists, and none is given"};
+    }
+    if (operands.empty() && lists.empty()) throw UsageError{"no photos given"};
+    const ListedOperands listed = read_lists(operands, lists, separator, console);
+    for (const PhotoFailure& failure : listed.failed)
+        console.err << operand_failure_line(failure) << "\n";
+    // An empty list is a share of a job that holds no photos: nothing to do,
+    // which is no failure.
+    if (listed.operands.empty() && listed.failed.empty() && operands.empty()) {
+        console.err << "ovanta-frame: the lists name no photos; nothing to frame\n";
+        return EXIT_ALL_FRAMED;
+    }
+    Operands collected = collect_photos(listed.operands, console);
     for (const PhotoFailure& failure : collected.failed)
         console.err << operand_failure_line(failure) << "\n";
+    collected.failed.insert(collected.failed.end(), listed.failed.begin(), listed.failed.end());
     if (collected.photos.empty()) {
         if (!collected.failed.empty()) return EXIT_SOME_FAILED;
         throw UsageError{"no JPG or PNG photos among the given paths"};
