@@ -11,8 +11,8 @@
 
 namespace ovanta {
 
-// The photo extensions, lower-cased: the one list the window's chooser filter,
-// the list and the command line accept.
+// The photo extensions, lower-cased: the one list that both the window's photo
+// list and the command line accept.
 inline constexpr std::array<std::string_view, 3> SUPPORTED_EXTENSIONS = {".jpg", ".jpeg", ".png"};
 inline constexpr std::string_view DEFAULT_OUTPUT_FOLDER = "framed-output";
 
