@@ -93,6 +93,11 @@ void OvantaApp::_register_notifications() {
         palette_vars[i].observe([this, i] { _on_palette_value_changed(i); });
 }
 
+FrameChoices OvantaApp::_frame_choices() const {
+    return FrameChoices{selected_template, show_logo_var.get(), show_exif_var.get(),
+                        show_colors_var.get()};
+}
+
 void OvantaApp::_cancel_color_pick() {
     color_pick_mode = false;
     color_pick_source.reset();
@@ -112,10 +117,11 @@ void OvantaApp::_handle_events() {
         try {
             dispatch_ui_event(*event, preview_token, handlers);
         } catch (const std::exception& error) {
-            qWarning("Ovanta: a \"%s\" message could not be handled: %s", event->kind.c_str(),
-                     error.what());
+            qWarning("Ovanta: a \"%s\" message could not be handled: %s",
+                     std::string(event->kind()).c_str(), error.what());
         } catch (...) {
-            qWarning("Ovanta: a \"%s\" message could not be handled", event->kind.c_str());
+            qWarning("Ovanta: a \"%s\" message could not be handled",
+                     std::string(event->kind()).c_str());
         }
     }
     pump_timer_.start(PUMP_INTERVAL_MS);
@@ -133,20 +139,6 @@ void OvantaApp::dropEvent(QDropEvent* event) {
     if (dropped.empty()) return;
     event->acceptProposedAction();
     _add_dropped(dropped);
-}
-
-void OvantaApp::_add_dropped(const std::vector<std::filesystem::path>& dropped) {
-    _add_paths(dropped_photo_candidates(dropped));
-    // As with the folder chooser: a dropped folder proposes its output folder
-    // even when it held no new photo.
-    if (!output_var.get().empty()) return;
-    for (const std::filesystem::path& path : dropped) {
-        std::error_code error;
-        if (std::filesystem::is_directory(path, error)) {
-            output_var.set(path_utf8(default_output_folder(normalised_photo_path(path))));
-            return;
-        }
-    }
 }
 
 TemplateCard* OvantaApp::template_card(std::string_view template_id) const {

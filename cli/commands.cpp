@@ -5,7 +5,6 @@
 #include <csignal>
 #include <exception>
 #include <optional>
-#include <set>
 #include <string_view>
 #include <variant>
 
@@ -156,53 +155,16 @@ std::vector<std::string> color_codes(const Palette& palette) {
     return codes;
 }
 
-// What the operands name: the photos, as the window's list takes them
-// (folders expand to their files in Windows order, only JPG and PNG files are
-// kept, a photo named twice is kept once), and the operands that name nothing
-// usable: missing, or a folder that cannot be listed.
-struct Operands {
-    std::vector<fs::path> photos;
-    std::vector<PhotoFailure> failed;  // source: the operand as given
-};
-
-Operands collect_photos(const std::vector<std::string>& operands, const Console& console) {
-    Operands result;
-    std::set<std::string> listed;  // photo_key of each photo kept
-    const auto add = [&](const fs::path& path) {
-        if (!is_supported_photo(path)) return;
-        if (listed.insert(photo_key(path)).second) result.photos.push_back(path);
-    };
-    for (const std::string& operand : operands) {
-        const fs::path path = fs::path(operand).lexically_normal();
-        std::error_code error;
-        const fs::file_status status = fs::status(path, error);
-        if (status.type() == fs::file_type::not_found) {
-            result.failed.push_back({operand, Error(ErrorKind::not_found, operand)});
-        } else if (fs::is_directory(status)) {
-            try {
-                for (const fs::path& file : folder_files(path)) add(file);
-            } catch (...) {
-                result.failed.push_back({operand, current_error()});
-            }
-        } else if (is_supported_photo(path)) {
-            add(path);  // anything else it may be is the batch's to report
-        } else {
-            console.err << "ovanta-frame: skipping " << operand << ": not a JPG or PNG photo\n";
-        }
-    }
-    return result;
-}
-
 // A failure line for an operand: named as the user gave it.
-std::string operand_failure_line(const PhotoFailure& failure) {
-    return path_text(failure.source) + ": " + error_text(failure.error, failure.source);
+std::string operand_failure_line(const PathProblem& problem) {
+    return path_text(problem.path) + ": " + error_text(problem.error, problem.path);
 }
 
 // The operands with each --files-from list's entries in its place, and the
 // lists that could not be read (named as given; their photos are not framed).
 struct ListedOperands {
     std::vector<std::string> operands;
-    std::vector<PhotoFailure> failed;
+    std::vector<PathProblem> failed;
 };
 
 ListedOperands read_lists(const std::vector<std::string>& operands,
@@ -261,13 +223,13 @@ int frame_command(const std::vector<std::string>& args, const Console& console) 
             if (folder.empty()) throw UsageError{arg + " needs a folder, not an empty text"};
             output = fs::path(folder);
         } else if (arg == "-t" || arg == "--template") {
-            batch.template_id = arguments.value_of(arg);
+            batch.choices.template_id = arguments.value_of(arg);
         } else if (arg == "--no-logo") {
-            batch.show_logo = false;
+            batch.choices.show_logo = false;
         } else if (arg == "--no-exif") {
-            batch.show_exif = false;
+            batch.choices.show_exif = false;
         } else if (arg == "--no-colors") {
-            batch.show_colors = false;
+            batch.choices.show_colors = false;
         } else if (arg == "--palette") {
             palette = parse_palette(arguments.value_of(arg));
         } else if (arg == "-j" || arg == "--jobs") {
@@ -293,23 +255,29 @@ int frame_command(const std::vector<std::string>& args, const Console& console) 
     }
     if (operands.empty() && lists.empty()) throw UsageError{"no photos given"};
     const ListedOperands listed = read_lists(operands, lists, separator, console);
-    for (const PhotoFailure& failure : listed.failed)
-        console.err << operand_failure_line(failure) << "\n";
+    for (const PathProblem& problem : listed.failed)
+        console.err << operand_failure_line(problem) << "\n";
     // An empty list is a share of a job that holds no photos: nothing to do,
     // which is no failure.
     if (listed.operands.empty() && listed.failed.empty() && operands.empty()) {
         console.err << "ovanta-frame: the lists name no photos; nothing to frame\n";
         return EXIT_ALL_FRAMED;
     }
-    Operands collected = collect_photos(listed.operands, console);
-    for (const PhotoFailure& failure : collected.failed)
-        console.err << operand_failure_line(failure) << "\n";
-    collected.failed.insert(collected.failed.end(), listed.failed.begin(), listed.failed.end());
-    if (collected.photos.empty()) {
-        if (!collected.failed.empty()) return EXIT_SOME_FAILED;
+    // The photos as the window's list takes them (folders in Windows order,
+    // only JPG and PNG files, a photo named twice kept once).
+    OfferedPhotos offered =
+        offered_photos(std::vector<fs::path>(listed.operands.begin(), listed.operands.end()));
+    for (const fs::path& skipped : offered.not_photos) {
+        console.err << "ovanta-frame: skipping " << path_text(skipped) << ": not a JPG or PNG photo\n";
+    }
+    for (const PathProblem& problem : offered.problems)
+        console.err << operand_failure_line(problem) << "\n";
+    offered.problems.insert(offered.problems.end(), listed.failed.begin(), listed.failed.end());
+    if (offered.photos.empty()) {
+        if (!offered.problems.empty()) return EXIT_SOME_FAILED;
         throw UsageError{"no JPG or PNG photos among the given paths"};
     }
-    batch.files = std::move(collected.photos);
+    batch.files = std::move(offered.photos);
     batch.output_dir = output ? *output : default_output_folder(batch.files.front().parent_path());
     if (palette) {
         for (const fs::path& photo : batch.files) batch.palette_overrides[photo] = *palette;
@@ -366,7 +334,7 @@ int frame_command(const std::vector<std::string>& args, const Console& console) 
     }
     console.err << "\n";
     if (signal_number != 0) return 128 + signal_number;
-    return failed > 0 || !collected.failed.empty() ? EXIT_SOME_FAILED : EXIT_ALL_FRAMED;
+    return failed > 0 || !offered.problems.empty() ? EXIT_SOME_FAILED : EXIT_ALL_FRAMED;
 }
 
 // Runs `per_photo` for every operand, reporting failures as "{name}: {error}".

@@ -57,8 +57,7 @@ std::vector<Destination> batch_destinations(const BatchSnapshot& batch) {
 PhotoOutcome process_photo(const BatchSnapshot& batch, const std::filesystem::path& source,
                            const std::filesystem::path& destination, const WriteControl& control) {
     RenderOptions options;
-    options.choices = FrameChoices{batch.template_id, batch.show_logo, batch.show_exif,
-                                   batch.show_colors};
+    options.choices = batch.choices;
     if (const auto it = batch.palette_overrides.find(source); it != batch.palette_overrides.end()) {
         options.palette_override = it->second;
     }

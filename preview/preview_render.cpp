@@ -39,8 +39,7 @@ PreviewPayload render_preview(const PreviewRequest& request) {
     payload.source = request.source;
     try {
         RenderOptions options;
-        options.choices = FrameChoices{request.template_id, request.show_logo, request.show_exif,
-                                       request.show_colors};
+        options.choices = request.choices;
         options.max_source_edge = PREVIEW_MAX_SOURCE_EDGE;
         options.palette_override = request.palette_override;
         options.caption_override = request.caption_override;
