@@ -49,10 +49,7 @@ void OvantaApp::generate() {
     BatchSnapshot batch;
     batch.files = files;
     batch.output_dir = utf8_path(output_text);
-    batch.template_id = selected_template;
-    batch.show_logo = show_logo_var.get();
-    batch.show_exif = show_exif_var.get();
-    batch.show_colors = show_colors_var.get();
+    batch.choices = _frame_choices();
     batch.palette_overrides = photo_palettes;
     start_batch_thread([batch = std::move(batch), events = events] { _run_batch(batch, events); });
 }
@@ -65,10 +62,10 @@ void OvantaApp::_run_batch(const BatchSnapshot& batch, std::shared_ptr<EventQueu
     // nobody, so they give way.
     callbacks.on_worker_start = lower_current_thread_priority;
     callbacks.on_progress = [&](int current, int total) {
-        events->post({"progress", ProgressPayload{current, total}});
+        events->post({ProgressPayload{current, total}});
     };
     callbacks.on_done = [&](const std::vector<PhotoFailure>& failed) {
-        events->post({"done", DonePayload{failed, photo_count, folder}});
+        events->post({DonePayload{failed, photo_count, folder}});
     };
     try {
         run_batch(batch, MAX_BATCH_WORKERS, callbacks);
@@ -78,7 +75,7 @@ void OvantaApp::_run_batch(const BatchSnapshot& batch, std::shared_ptr<EventQueu
         const Error error = current_error();
         std::vector<PhotoFailure> failed;
         for (const std::filesystem::path& photo : batch.files) failed.push_back({photo, error});
-        events->post({"done", DonePayload{failed, photo_count, folder}});
+        events->post({DonePayload{failed, photo_count, folder}});
     }
 }
 

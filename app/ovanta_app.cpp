@@ -1,6 +1,8 @@
 #include "app/ovanta_app.h"
 
+#include <algorithm>
 #include <exception>
+#include <iostream>
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -16,9 +18,18 @@
 
 #include "app/batch_threads.h"
 #include "app/paths.h"
+#include "app/start_arguments.h"
 #include "app/ui_language.h"
 #include "framing/assets.h"
 #include "framing/photo_list.h"
+#include "imaging/strings.h"
+
+#ifndef OVANTA_VERSION
+#define OVANTA_VERSION "dev"
+#endif
+#ifndef OVANTA_APP_ID
+#define OVANTA_APP_ID "ovanta"
+#endif
 
 namespace ovanta {
 namespace {
@@ -82,6 +93,11 @@ void OvantaApp::_register_notifications() {
         palette_vars[i].observe([this, i] { _on_palette_value_changed(i); });
 }
 
+FrameChoices OvantaApp::_frame_choices() const {
+    return FrameChoices{selected_template, show_logo_var.get(), show_exif_var.get(),
+                        show_colors_var.get()};
+}
+
 void OvantaApp::_cancel_color_pick() {
     color_pick_mode = false;
     color_pick_source.reset();
@@ -101,10 +117,11 @@ void OvantaApp::_handle_events() {
         try {
             dispatch_ui_event(*event, preview_token, handlers);
         } catch (const std::exception& error) {
-            qWarning("Ovanta: a \"%s\" message could not be handled: %s", event->kind.c_str(),
-                     error.what());
+            qWarning("Ovanta: a \"%s\" message could not be handled: %s",
+                     std::string(event->kind()).c_str(), error.what());
         } catch (...) {
-            qWarning("Ovanta: a \"%s\" message could not be handled", event->kind.c_str());
+            qWarning("Ovanta: a \"%s\" message could not be handled",
+                     std::string(event->kind()).c_str());
         }
     }
     pump_timer_.start(PUMP_INTERVAL_MS);
@@ -124,20 +141,6 @@ void OvantaApp::dropEvent(QDropEvent* event) {
     _add_dropped(dropped);
 }
 
-void OvantaApp::_add_dropped(const std::vector<std::filesystem::path>& dropped) {
-    _add_paths(dropped_photo_candidates(dropped));
-    // As with the folder chooser: a dropped folder proposes its output folder
-    // even when it held no new photo.
-    if (!output_var.get().empty()) return;
-    for (const std::filesystem::path& path : dropped) {
-        std::error_code error;
-        if (std::filesystem::is_directory(path, error)) {
-            output_var.set(path_utf8(default_output_folder(normalised_photo_path(path))));
-            return;
-        }
-    }
-}
-
 TemplateCard* OvantaApp::template_card(std::string_view template_id) const {
     for (const auto& [id, card] : template_cards) {
         if (id == template_id) return card;
@@ -145,14 +148,62 @@ TemplateCard* OvantaApp::template_card(std::string_view template_id) const {
     return nullptr;
 }
 
+namespace {
+
+// The program's own arguments in `argv`: raw bytes outside Windows, so that a
+// name that is not valid UTF-8 still names its file.
+std::vector<std::filesystem::path> program_arguments(int argc, char** argv) {
+    std::vector<std::filesystem::path> args;
+#if defined(_WIN32)
+    (void)argc;
+    (void)argv;
+    const QStringList texts = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < texts.size(); ++i) args.push_back(qstring_path(texts[i]));
+#else
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+#endif
+    return args;
+}
+
+std::filesystem::path working_folder() {
+    std::error_code error;
+    return std::filesystem::current_path(error);
+}
+
+}  // namespace
+
 int run_ovanta(int argc, char** argv) {
+    // Answered before the toolkit starts, so that they work without a display.
+    const StartArguments asked = parse_start_arguments(
+        std::vector<std::filesystem::path>(argv + std::min(argc, 1), argv + argc), {});
+    if (asked.help || asked.version) {
+        if (asked.help) std::cout << START_USAGE;
+        if (asked.version) std::cout << "ovanta " << OVANTA_VERSION << "\n";
+        return 0;
+    }
+    // Takes Qt's own options out of argc and argv.
     QApplication application(argc, argv);
+    // Lets the desktop match the window with its menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(OVANTA_APP_ID));
+    const StartArguments start =
+        parse_start_arguments(program_arguments(argc, argv), working_folder());
+    if (start.bad_option) {
+        std::cerr << "ovanta: unknown option " << *start.bad_option << "\n"
+                  << "Try 'ovanta --help' for more information.\n";
+        return 2;
+    }
+    for (const std::filesystem::path& path : start.paths) {
+        if (!entry_exists(path)) std::cerr << "ovanta: " << path_text(path) << ": no such file or folder\n";
+    }
     const UiTranslations translations(ui_language_for(QLocale::system().uiLanguages()));
     int status = 0;
     {
         QtDialogs dialogs;
         OvantaApp window(dialogs);
         window.show();
+        // As a drop of the same photos and folders; without any, the window
+        // starts as it always does.
+        if (!start.paths.empty()) window._add_dropped(start.paths);
         status = QApplication::exec();
     }
     // The window is gone; photos of a batch still running are written before

@@ -125,6 +125,10 @@ public:
 
     // ---- Window and event pump ----------------------------------------------
 
+    // The template and the three show options as they stand: what the next
+    // preview request and the next batch are made with.
+    FrameChoices _frame_choices() const;
+
     // Leaves colour-pick mode: mode off, no source, default cursor over the
     // preview, button text "预览取色". Nothing else; harmless when already off.
     void _cancel_color_pick();
@@ -145,6 +149,9 @@ public:
     // selected (then asks for its preview once idle), and writes the list's
     // count to the status line, also when nothing was added.
     void _add_paths(const std::vector<std::filesystem::path>& paths);
+    // _add_paths for photos new_photos has already kept: appends them and
+    // does everything else _add_paths does.
+    void _add_new_photos(const std::vector<std::filesystem::path>& added);
     // The "添加照片" chooser; a cancel only rewrites the status line.
     void add_files();
     // The "添加文件夹" chooser: the folder's direct files in Windows order.
@@ -158,9 +165,10 @@ public:
     void choose_output();
     // Shows the trimmed output folder in the file browser, or says why not.
     void open_output_folder();
-    // Photos and folders dropped on the window, in drop order: added as
-    // _add_paths adds them, folders expanded as add_folder expands them (and
-    // proposing their output folder when the text is still empty).
+    // Photos and folders dropped on the window (or given at start), in that
+    // order, taken as offered_photos takes them and added as _add_paths adds
+    // them; what offers no photo is left out silently. The first folder
+    // among them proposes its output folder when the text is still empty.
     void _add_dropped(const std::vector<std::filesystem::path>& dropped);
 
     // ---- Batch generation ----------------------------------------------------
@@ -278,8 +286,10 @@ private:
     QTimer pump_timer_;
 };
 
-// The main thread's part of the program: create the window, run the event loop
-// until it is closed, then wait for running batches to write their photos.
+// The main thread's part of the program: create the window, add the photos
+// and folders named in `argv` as a drop of them would (parse_start_arguments),
+// run the event loop until it is closed, then wait for running batches to
+// write their photos. "--help" and "--version" print and return at once.
 int run_ovanta(int argc, char** argv);
 
 }  // namespace ovanta

@@ -15,7 +15,10 @@
 namespace ovanta {
 
 void OvantaApp::_add_paths(const std::vector<std::filesystem::path>& paths) {
-    const std::vector<std::filesystem::path> added = new_photos(files, paths);
+    _add_new_photos(new_photos(files, paths));
+}
+
+void OvantaApp::_add_new_photos(const std::vector<std::filesystem::path>& added) {
     const int first_new = static_cast<int>(files.size());
     for (const std::filesystem::path& photo : added) {
         files.push_back(photo);
@@ -61,6 +64,18 @@ void OvantaApp::add_folder() {
     _add_paths(listed);
     if (output_var.get().empty()) {
         output_var.set(path_utf8(default_output_folder(normalised_photo_path(folder))));
+    }
+}
+
+void OvantaApp::_add_dropped(const std::vector<std::filesystem::path>& dropped) {
+    // What cannot be added (a path gone, a folder that cannot be listed, a
+    // file that is no photo) is left out without a word, as the choosers do.
+    const OfferedPhotos offered = offered_photos(dropped, files);
+    _add_new_photos(offered.photos);
+    // As with the folder chooser: a dropped folder proposes its output folder
+    // even when it held no new photo.
+    if (output_var.get().empty() && !offered.folders.empty()) {
+        output_var.set(path_utf8(default_output_folder(offered.folders.front())));
     }
 }
 

@@ -101,10 +101,7 @@ void OvantaApp::_request_preview() {
     PreviewRequest request;
     request.token = preview_token;
     request.source = source;
-    request.template_id = selected_template;
-    request.show_logo = show_logo_var.get();
-    request.show_exif = show_exif_var.get();
-    request.show_colors = show_colors_var.get();
+    request.choices = _frame_choices();
     if (has_palette && !remembered->second.empty()) request.palette_override = remembered->second;
     if (const auto caption = exif_captions.find(source); caption != exif_captions.end())
         request.caption_override = caption->second;
@@ -114,7 +111,7 @@ void OvantaApp::_request_preview() {
 }
 
 void OvantaApp::_render_preview(const PreviewRequest& request, EventQueue& events) {
-    events.post({"preview", render_preview(request)});
+    events.post({render_preview(request)});
 }
 
 void OvantaApp::_on_preview_event(PreviewPayload& preview) {

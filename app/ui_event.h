@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -33,13 +34,15 @@ struct DonePayload {
     std::string output_folder;  // the trimmed output text the batch started with
 };
 
-using UiPayload = std::variant<std::monostate, ProgressPayload, PreviewPayload, DonePayload>;
+using UiPayload = std::variant<ProgressPayload, PreviewPayload, DonePayload>;
 
-// The one message background threads send to the window. Move-only, since a
-// preview carries its image.
+// The one message background threads send to the window. Its kind is the
+// payload's type, so the two can never disagree. Move-only in practice, since
+// a preview carries its image.
 struct UiEvent {
-    std::string kind;  // "progress", "preview" or "done"; others are skipped
     UiPayload payload;
+    // "progress", "preview" or "done": the kind's name, for messages about it.
+    std::string_view kind() const noexcept;
 };
 
 // Unbounded first-in first-out queue of UiEvents: any number of posting
@@ -63,11 +66,10 @@ struct UiEventHandlers {
     std::function<void(DonePayload&)> on_done;
 };
 
-// Routes one event: "progress" and "done" to their handlers; "preview" to
-// on_preview only when its token equals current_preview_token (an older one is
-// stale); every other kind nowhere. Returns whether a handler ran. A payload
-// that does not match its kind throws std::bad_variant_access, as does anything
-// the handler throws; the pump reports that and goes on.
+// Routes one event by its payload: progress and done to their handlers; a
+// preview to on_preview only when its token equals current_preview_token (an
+// older one is stale). Returns whether a handler ran. Anything the handler
+// throws passes through; the pump reports it and goes on.
 bool dispatch_ui_event(UiEvent& event, std::int64_t current_preview_token,
                        const UiEventHandlers& handlers);
 

@@ -3,7 +3,9 @@
 # tiny photos with the default two workers, into a fresh output folder. Prints
 # the median wall seconds and the median peak resident memory of RUNS runs.
 # Here the cost is per photo (listing, naming, opening, writing and syncing
-# each file), not pixels. FRAME chooses another ovanta-frame to compare.
+# each file), not pixels. FRAME chooses another ovanta-frame to compare;
+# VIA=list hands the photos over as `find -print0 | ovanta-frame -0
+# --files-from -` instead of naming the folder.
 #   bench/folder-run.sh [BUILD_DIR] [PHOTOS] [RUNS]
 set -euo pipefail
 build=$(cd "${1:-build/release}" && pwd)
@@ -19,7 +21,13 @@ for ((i = 1; i < photos; i++)); do cp "$work/in/photo_0.jpg" "$work/in/photo_$i.
 
 for ((i = 0; i < runs; i++)); do
   rm -rf "$work/out"
-  /usr/bin/time -f '%e %M' -o "$work/time" "$frame" -o "$work/out" "$work/in" >/dev/null 2>&1
+  if [ "${VIA:-folder}" = list ]; then
+    find "$work/in" -type f -print0 |
+      /usr/bin/time -f '%e %M' -o "$work/time" "$frame" -0 --files-from - -o "$work/out" \
+        >/dev/null 2>&1
+  else
+    /usr/bin/time -f '%e %M' -o "$work/time" "$frame" -o "$work/out" "$work/in" >/dev/null 2>&1
+  fi
   cat "$work/time"
 done >"$work/runs"
 median() { sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }

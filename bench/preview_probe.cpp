@@ -173,7 +173,7 @@ int main(int argc, char** argv) {
 
     ovanta::PreviewRequest first;
     first.source = photo;
-    first.template_id = "classic";
+    first.choices.template_id = "classic";
     const ovanta::PreviewPayload analysed = ovanta::render_preview(first);
     ovanta::PreviewRequest later = first;
     later.palette_override = analysed.colors;
@@ -244,11 +244,11 @@ int main(int argc, char** argv) {
         ovanta::start_batch_thread([snapshot, events = app.events] {
             ovanta::BatchCallbacks callbacks;
             callbacks.on_progress = [&](int current, int total) {
-                events->post({"progress", ovanta::ProgressPayload{current, total}});
+                events->post({ovanta::ProgressPayload{current, total}});
             };
             callbacks.on_done = [&](const std::vector<ovanta::PhotoFailure>& failed) {
                 const int count = static_cast<int>(snapshot.files.size());
-                events->post({"done", ovanta::DonePayload{failed, count, ""}});
+                events->post({ovanta::DonePayload{failed, count, ""}});
             };
             ovanta::run_batch(snapshot, 2, callbacks);
         });

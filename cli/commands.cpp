@@ -5,10 +5,11 @@
 #include <csignal>
 #include <exception>
 #include <optional>
-#include <set>
 #include <string_view>
+#include <variant>
 
 #include "cli/json_writer.h"
+#include "cli/path_list.h"
 #include "color/dominant_colors.h"
 #include "framing/assets.h"
 #include "framing/batch.h"
@@ -32,22 +33,36 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view USAGE = R"(usage:
+// The template ids as the usage text lists them: the first is the default.
+std::string template_list() {
+    std::string list;
+    for (const std::string_view id : TEMPLATE_IDS) {
+        list += list.empty() ? std::string(id) + " (default)" : ", " + std::string(id);
+    }
+    return list;
+}
+
+std::string usage() {
+    return R"(usage:
   ovanta-frame [options] PHOTO|FOLDER...   frame photos (a folder gives its photo files)
     -o, --output DIR      output folder (default: "framed-output" beside the first photo)
-    -t, --template ID     classic (default), sample2, sample3, sample4, sample5, sample6
+    -t, --template ID     )" + template_list() + R"(
     --no-logo             leave out the brand mark
     --no-exif             leave out the shooting caption
     --no-colors           leave out the colour swatches
     --palette C1,C2,...   swatch colours (#RRGGBB) for every photo instead of the automatic ones
     -j, --jobs N          photos rendered at once (default 2, at most 64)
     --json                one JSON object per photo on standard output
+    --files-from FILE     also frame the photos and folders listed in FILE, one per line
+                          ("-": standard input)
+    -0, --null            entries of --files-from lists end with NUL bytes (find -print0)
   ovanta-frame palette PHOTO...   the automatic palette: five #RRGGBB per photo
   ovanta-frame caption PHOTO...   the shooting caption, one line per photo
   ovanta-frame layout --size WxH [--template ID] [--logo WxH|none] [--max-edge M]
                                   the layout of a photo of that size as one JSON object
   ovanta-frame --help | --version
 )";
+}
 
 // A mistake in the command line: reported with the usage hint, exit status 2.
 struct UsageError {
@@ -140,46 +155,45 @@ std::vector<std::string> color_codes(const Palette& palette) {
     return codes;
 }
 
-// What the operands name: the photos, as the window's list takes them
-// (folders expand to their files in Windows order, only photo files (is_supported_photo) are
-// kept, a photo named twice is kept once), and the operands that name nothing
-// usable: missing, or a folder that cannot be listed.
-struct Operands {
-    std::vector<fs::path> photos;
-    std::vector<PhotoFailure> failed;  // source: the operand as given
-};
-
-Operands collect_photos(const std::vector<std::string>& operands, const Console& console) {
-    Operands result;
-    std::set<std::string> listed;  // photo_key of each photo kept
-    const auto add = [&](const fs::path& path) {
-        if (!is_supported_photo(path)) return;
-        if (listed.insert(photo_key(path)).second) result.photos.push_back(path);
-    };
-    for (const std::string& operand : operands) {
-        const fs::path path = fs::path(operand).lexically_normal();
-        std::error_code error;
-        const fs::file_status status = fs::status(path, error);
-        if (status.type() == fs::file_type::not_found) {
-            result.failed.push_back({operand, Error(ErrorKind::not_found, operand)});
-        } else if (fs::is_directory(status)) {
-            try {
-                for (const fs::path& file : folder_files(path)) add(file);
-            } catch (...) {
-                result.failed.push_back({operand, current_error()});
-            }
-        } else if (is_supported_photo(path)) {
-            add(path);  // anything else it may be is the batch's to report
-        } else {
-            console.err << "ovanta-frame: skipping " << operand << ": not a photo file (JPEG, PNG, HEIC, AVIF, WebP, TIFF)\n";
-        }
-    }
-    return result;
+// A failure line for an operand: named as the user gave it.
+std::string operand_failure_line(const PathProblem& problem) {
+    return path_text(problem.path) + ": " + error_text(problem.error, problem.path);
 }
 
-// A failure line for an operand: named as the user gave it.
-std::string operand_failure_line(const PhotoFailure& failure) {
-    return path_text(failure.source) + ": " + error_text(failure.error, failure.source);
+// The operands with each --files-from list's entries in its place, and the
+// lists that could not be read (named as given; their photos are not framed).
+struct ListedOperands {
+    std::vector<std::string> operands;
+    std::vector<PathProblem> failed;
+};
+
+ListedOperands read_lists(const std::vector<std::string>& operands,
+                          const std::vector<std::pair<std::size_t, std::string>>& lists,
+                          ListSeparator separator, const Console& console) {
+    ListedOperands result;
+    std::size_t next_list = 0;
+    for (std::size_t i = 0; i <= operands.size(); ++i) {
+        for (; next_list < lists.size() && lists[next_list].first == i; ++next_list) {
+            const std::string& list = lists[next_list].second;
+            try {
+                std::vector<std::string> entries;
+                if (list == "-") {
+                    if (console.in == nullptr)
+                        throw Error(ErrorKind::cannot_read, "standard input", "not available");
+                    entries = read_path_list(*console.in, separator, "standard input");
+                } else {
+                    entries = read_path_list_file(list, separator);
+                }
+                result.operands.insert(result.operands.end(),
+                                       std::make_move_iterator(entries.begin()),
+                                       std::make_move_iterator(entries.end()));
+            } catch (...) {
+                result.failed.push_back({list == "-" ? "standard input" : list, current_error()});
+            }
+        }
+        if (i < operands.size()) result.operands.push_back(operands[i]);
+    }
+    return result;
 }
 
 void draw_progress(const Console& console, int current, int total) {
@@ -198,6 +212,10 @@ int frame_command(const std::vector<std::string>& args, const Console& console) 
     std::vector<std::string> operands;
     int jobs = 2;
     bool json = false;
+    // Where each --files-from list goes among the operands: its entries take
+    // its place, once all options (-0 among them) are known.
+    std::vector<std::pair<std::size_t, std::string>> lists;
+    ListSeparator separator = ListSeparator::line;
     while (!arguments.done()) {
         const std::string& arg = arguments.take();
         if (arg == "-o" || arg == "--output") {
@@ -205,19 +223,25 @@ int frame_command(const std::vector<std::string>& args, const Console& console) 
             if (folder.empty()) throw UsageError{arg + " needs a folder, not an empty text"};
             output = fs::path(folder);
         } else if (arg == "-t" || arg == "--template") {
-            batch.template_id = arguments.value_of(arg);
+            batch.choices.template_id = arguments.value_of(arg);
         } else if (arg == "--no-logo") {
-            batch.show_logo = false;
+            batch.choices.show_logo = false;
         } else if (arg == "--no-exif") {
-            batch.show_exif = false;
+            batch.choices.show_exif = false;
         } else if (arg == "--no-colors") {
-            batch.show_colors = false;
+            batch.choices.show_colors = false;
         } else if (arg == "--palette") {
             palette = parse_palette(arguments.value_of(arg));
         } else if (arg == "-j" || arg == "--jobs") {
             jobs = std::min(parse_positive(arg, arguments.value_of(arg)), MAX_JOBS);
         } else if (arg == "--json") {
             json = true;
+        } else if (arg == "--files-from") {
+            const std::string& list = arguments.value_of(arg);
+            if (list.empty()) throw UsageError{arg + " needs a file, not an empty text"};
+            lists.emplace_back(operands.size(), list);
+        } else if (arg == "-0" || arg == "--null") {
+            separator = ListSeparator::nul;
         } else if (arg == "--") {
             while (!arguments.done()) operands.push_back(arguments.take());
         } else if (arg.size() > 1 && arg[0] == '-') {
@@ -226,15 +250,34 @@ int frame_command(const std::vector<std::string>& args, const Console& console) 
             operands.push_back(arg);
         }
     }
-    if (operands.empty()) throw UsageError{"no photos given"};
-    Operands collected = collect_photos(operands, console);
-    for (const PhotoFailure& failure : collected.failed)
-        console.err << operand_failure_line(failure) << "\n";
-    if (collected.photos.empty()) {
-        if (!collected.failed.empty()) return EXIT_SOME_FAILED;
+    if (separator == ListSeparator::nul && lists.empty()) {
+        throw UsageError{"-0 applies to --files-from lists, and none is given"};
+    }
+    if (operands.empty() && lists.empty()) throw UsageError{"no photos given"};
+    const ListedOperands listed = read_lists(operands, lists, separator, console);
+    for (const PathProblem& problem : listed.failed)
+        console.err << operand_failure_line(problem) << "\n";
+    // An empty list is a share of a job that holds no photos: nothing to do,
+    // which is no failure.
+    if (listed.operands.empty() && listed.failed.empty() && operands.empty()) {
+        console.err << "ovanta-frame: the lists name no photos; nothing to frame\n";
+        return EXIT_ALL_FRAMED;
+    }
+    // The photos as the window's list takes them (folders in Windows order,
+    // only photo files, a photo named twice kept once).
+    OfferedPhotos offered =
+        offered_photos(std::vector<fs::path>(listed.operands.begin(), listed.operands.end()));
+    for (const fs::path& skipped : offered.not_photos) {
+        console.err << "ovanta-frame: skipping " << path_text(skipped) << ": not a photo file (JPEG, PNG, HEIC, AVIF, WebP, TIFF)\n";
+    }
+    for (const PathProblem& problem : offered.problems)
+        console.err << operand_failure_line(problem) << "\n";
+    offered.problems.insert(offered.problems.end(), listed.failed.begin(), listed.failed.end());
+    if (offered.photos.empty()) {
+        if (!offered.problems.empty()) return EXIT_SOME_FAILED;
         throw UsageError{"no photos (JPEG, PNG, HEIC, AVIF, WebP, TIFF) among the given paths"};
     }
-    batch.files = std::move(collected.photos);
+    batch.files = std::move(offered.photos);
     batch.output_dir = output ? *output : default_output_folder(batch.files.front().parent_path());
     if (palette) {
         for (const fs::path& photo : batch.files) batch.palette_overrides[photo] = *palette;
@@ -291,7 +334,7 @@ int frame_command(const std::vector<std::string>& args, const Console& console) 
     }
     console.err << "\n";
     if (signal_number != 0) return 128 + signal_number;
-    return failed > 0 || !collected.failed.empty() ? EXIT_SOME_FAILED : EXIT_ALL_FRAMED;
+    return failed > 0 || !offered.problems.empty() ? EXIT_SOME_FAILED : EXIT_ALL_FRAMED;
 }
 
 // Runs `per_photo` for every operand, reporting failures as "{name}: {error}".
@@ -368,9 +411,11 @@ int layout_command(const std::vector<std::string>& args, const Console& console)
     const FrameTemplate& frame = frame_template(template_id);
     const std::optional<Size> logo_size = logo ? *logo : shipped_logo_size(frame.logo_filename);
     const FrameLayout l = compute_layout(photo.width, photo.height, template_id, logo_size);
-    const bool blurred = frame.surroundings == Surroundings::blurred_background;
-    const auto only_if = [](bool present, int value) {
-        return present ? std::optional<int>(value) : std::nullopt;
+    const BlurredLayout* blurred = std::get_if<BlurredLayout>(&l.surroundings);
+    const BackdropLayout* backdrop = std::get_if<BackdropLayout>(&l.surroundings);
+    // A measure of the other surroundings prints as null.
+    const auto of = [](const auto* surroundings, auto member) {
+        return surroundings != nullptr ? std::optional<int>(surroundings->*member) : std::nullopt;
     };
 
     JsonObject json;
@@ -408,20 +453,20 @@ int layout_command(const std::vector<std::string>& args, const Console& console)
     measure("swatch_y", l.swatches.y);
     measure("swatch_outline_width", l.swatches.outline_width);
     measure("outline_width", l.outline_width);
-    measure("outer_left", only_if(blurred, l.outer_left));
-    measure("outer_right", only_if(blurred, l.outer_right));
-    measure("outer_top", only_if(blurred, l.outer_top));
-    measure("outer_bottom", only_if(blurred, l.outer_bottom));
-    measure("background_blur", l.background_blur);
-    measure("shadow_margin", only_if(!blurred, l.shadow_margin));
-    if (l.shadow_rect) {
-        const Corners& r = *l.shadow_rect;
+    measure("outer_left", of(blurred, &BlurredLayout::outer_left));
+    measure("outer_right", of(blurred, &BlurredLayout::outer_right));
+    measure("outer_top", of(blurred, &BlurredLayout::outer_top));
+    measure("outer_bottom", of(blurred, &BlurredLayout::outer_bottom));
+    measure("background_blur", of(blurred, &BlurredLayout::blur));
+    measure("shadow_margin", of(backdrop, &BackdropLayout::margin));
+    if (backdrop != nullptr) {
+        const Corners& r = backdrop->shadow;
         measures("shadow_rect", std::vector<int>{r.x0, r.y0, r.x1, r.y1});
     } else {
         json.add_null("shadow_rect");
     }
     const PixelRect& r = l.photo_rect;
-    measure("shadow_blur", l.shadow_blur);
+    measure("shadow_blur", of(backdrop, &BackdropLayout::shadow_blur));
     measure("framed_width", l.framed_width);
     measure("framed_height", l.framed_height);
     measures("photo_rect", std::vector<int>{r.left, r.top, r.width, r.height});
@@ -445,7 +490,7 @@ int layout_command(const std::vector<std::string>& args, const Console& console)
 int run_cli(const std::vector<std::string>& args, const Console& console) {
     try {
         if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
-            console.out << USAGE;
+            console.out << usage();
             return EXIT_ALL_FRAMED;
         }
         if (!args.empty() && args[0] == "--version") {

@@ -2,6 +2,7 @@
 #define OVANTA_CLI_COMMANDS_H_
 
 #include <atomic>
+#include <istream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -32,6 +33,7 @@ struct Console {
     std::ostream& err;
     bool err_is_terminal = false;          // draw a progress bar on `err`
     Interruption* interruption = nullptr;  // none: the run is never stopped
+    std::istream* in = nullptr;            // read by "--files-from -"; none: cannot be read
 };
 
 // Runs ovanta-frame with `args` (without the program name) and returns its

@@ -17,7 +17,8 @@ int main(int argc, char** argv) {
     static ovanta::cli::Interruption interruption;
     ovanta::cli::handle_interruptions(interruption);
     const std::vector<std::string> args(argv + 1, argv + argc);
-    const ovanta::cli::Console console{std::cout, std::cerr, OVANTA_ISATTY(2) != 0, &interruption};
+    const ovanta::cli::Console console{std::cout, std::cerr, OVANTA_ISATTY(2) != 0, &interruption,
+                                       &std::cin};
     const int status = ovanta::cli::run_cli(args, console);
     std::cout.flush();
     std::cerr.flush();

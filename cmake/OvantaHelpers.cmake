@@ -1,11 +1,10 @@
-# ovanta_add_module(NAME DEPS <targets...>)
-#   One static library per module folder, built from every source file in it.
-#   Include paths are rooted at the repository, so code writes "imaging/image.h".
+# ovanta_add_module(NAME SOURCES <files...> DEPS <targets...> PRIVATE_DEPS <targets...>)
+#   One static library per module folder, built from the files listed there
+#   (a new file joins its folder's list). Include paths are rooted at the
+#   repository, so code writes "imaging/image.h".
 function(ovanta_add_module name)
-  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS
-       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  add_library(ovanta_${name} STATIC ${sources})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(ovanta_${name} STATIC ${ARG_SOURCES})
   add_library(ovanta::${name} ALIAS ovanta_${name})
   target_include_directories(ovanta_${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
   target_link_libraries(ovanta_${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})

@@ -10,9 +10,7 @@
 namespace ovanta {
 namespace {
 
-// The analysis size bounds the cost whatever the photo's size; the colour
-// count bounds every later step.
-constexpr int ANALYSIS_EDGE = 420;
+// The colour count bounds every step after the quantisation.
 constexpr int ANALYSIS_COLORS = 64;
 
 std::vector<ColorCandidate> colors_by_share(const Image& rgb) {
@@ -24,9 +22,7 @@ std::vector<ColorCandidate> colors_by_share(const Image& rgb) {
     return colors;
 }
 
-}  // namespace
-
-Palette dominant_colors(const Image& rgb, int count) {
+void check_input(const Image& rgb, int count) {
     if (rgb.empty() || rgb.channels() != 3) {
         throw Error("Cannot find the dominant colours of the photo: it must have pixels in three "
                     "colour channels (red, green, blue).");
@@ -34,12 +30,26 @@ Palette dominant_colors(const Image& rgb, int count) {
     if (count < 1) {
         throw Error("Cannot choose " + std::to_string(count) + " dominant colours: at least one is needed.");
     }
-    // A photo that already fits is analysed as it stands; the shrink would only copy it.
-    if (rgb.width() <= ANALYSIS_EDGE && rgb.height() <= ANALYSIS_EDGE) {
-        return select_dominant_colors(colors_by_share(rgb), count);
-    }
-    const Image sample = shrink_to_fit(rgb, ANALYSIS_EDGE, ANALYSIS_EDGE);
+}
+
+}  // namespace
+
+std::optional<ResampleJob> palette_sample_job(int width, int height) {
+    return shrink_job(width, height, PALETTE_SAMPLE_EDGE, PALETTE_SAMPLE_EDGE);
+}
+
+Palette dominant_colors_of_sample(const Image& sample, int count) {
+    check_input(sample, count);
     return select_dominant_colors(colors_by_share(sample), count);
+}
+
+Palette dominant_colors(const Image& rgb, int count) {
+    check_input(rgb, count);
+    // A photo that already fits is analysed as it stands; the shrink would only copy it.
+    const std::optional<ResampleJob> job = palette_sample_job(rgb.width(), rgb.height());
+    if (!job) return dominant_colors_of_sample(rgb, count);
+    return dominant_colors_of_sample(
+        resample_region(rgb, job->region, job->width, job->height, job->oversampling), count);
 }
 
 }  // namespace ovanta

@@ -2,10 +2,12 @@
 #define OVANTA_COLOR_DOMINANT_COLORS_H_
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "color/rgb.h"
 #include "imaging/image.h"
+#include "imaging/resample.h"
 
 namespace ovanta {
 
@@ -32,6 +34,20 @@ Palette select_dominant_colors(std::vector<ColorCandidate> colors_by_share, int 
 // Never writes to `rgb`; thread-safe. Throws Error for an empty or non-RGB
 // image, and passes on failures of the shrink or the quantisation.
 Palette dominant_colors(const Image& rgb, int count = 5);
+
+// The number of colours a frame's automatic palette has.
+inline constexpr int PALETTE_SIZE = 5;
+
+// The copy of a width x height photo that dominant_colors analyses: the photo
+// shrunk to fit within PALETTE_SAMPLE_EDGE square, as a resampling job, or
+// nullopt when the photo already fits and is analysed as it stands.
+inline constexpr int PALETTE_SAMPLE_EDGE = 420;
+std::optional<ResampleJob> palette_sample_job(int width, int height);
+
+// dominant_colors from that copy (or the photo itself when it fits), for a
+// caller that makes the copy in one pass with other reductions of the photo:
+// the same palette, bit for bit. Fails like dominant_colors.
+Palette dominant_colors_of_sample(const Image& sample, int count = 5);
 
 }  // namespace ovanta
 

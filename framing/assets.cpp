@@ -47,13 +47,22 @@ std::filesystem::path app_directory() {
     return exe.parent_path();
 }
 
-std::optional<std::filesystem::path> packaged_resource_folder() {
-#ifdef OVANTA_DATA_DIR
-    const std::filesystem::path folder(OVANTA_DATA_DIR);
+std::optional<std::filesystem::path> packaged_resource_folder(
+    const std::filesystem::path& program_directory) {
+#ifdef OVANTA_DATA_DIR_FROM_BIN
+    const std::filesystem::path relative(OVANTA_DATA_DIR_FROM_BIN);
+    if (relative.empty() || program_directory.empty()) return std::nullopt;
+    const std::filesystem::path folder = (program_directory / relative).lexically_normal();
     std::error_code error;
-    if (!folder.empty() && std::filesystem::is_directory(folder, error)) return folder;
+    if (std::filesystem::is_directory(folder, error)) return folder;
+#else
+    (void)program_directory;
 #endif
     return std::nullopt;
+}
+
+std::optional<std::filesystem::path> packaged_resource_folder() {
+    return packaged_resource_folder(app_directory());
 }
 
 std::vector<std::filesystem::path> asset_candidates(

@@ -11,8 +11,13 @@ namespace ovanta {
 // The folder that holds the running executable, absolute, links resolved.
 std::filesystem::path app_directory();
 
-// The installed data folder (<prefix>/share/ovanta) when it exists, else nullopt.
+// The installed data folder, found from where the program lies rather than
+// where it was meant to be installed, so that an install under any prefix or
+// a DESTDIR finds its own copy: program_directory/../share/ovanta on a
+// standard layout. nullopt when that folder does not exist (a build tree).
 std::optional<std::filesystem::path> packaged_resource_folder();
+std::optional<std::filesystem::path> packaged_resource_folder(
+    const std::filesystem::path& program_directory);
 
 // Where to look for the asset `filename` (a relative path with "/" separators,
 // e.g. "templates/classic_preview.png"), in order: the program directory's

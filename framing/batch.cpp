@@ -57,10 +57,7 @@ std::vector<Destination> batch_destinations(const BatchSnapshot& batch) {
 PhotoOutcome process_photo(const BatchSnapshot& batch, const std::filesystem::path& source,
                            const std::filesystem::path& destination, const WriteControl& control) {
     RenderOptions options;
-    options.template_id = batch.template_id;
-    options.show_logo = batch.show_logo;
-    options.show_exif = batch.show_exif;
-    options.show_colors = batch.show_colors;
+    options.choices = batch.choices;
     if (const auto it = batch.palette_overrides.find(source); it != batch.palette_overrides.end()) {
         options.palette_override = it->second;
     }

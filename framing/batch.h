@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "color/rgb.h"
+#include "framing/frame_choices.h"
 #include "framing/framed_file.h"
 #include "imaging/error.h"
 
@@ -20,10 +21,7 @@ namespace ovanta {
 struct BatchSnapshot {
     std::vector<std::filesystem::path> files;  // in list order
     std::filesystem::path output_dir;
-    std::string template_id = "classic";
-    bool show_logo = true;
-    bool show_exif = true;
-    bool show_colors = true;
+    FrameChoices choices;
     // Remembered palettes by photo path; photos without one get the automatic
     // palette.
     std::map<std::filesystem::path, Palette> palette_overrides;

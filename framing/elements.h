@@ -2,21 +2,41 @@
 #define OVANTA_FRAMING_ELEMENTS_H_
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string_view>
 
 #include "color/rgb.h"
+#include "framing/layout.h"
 #include "imaging/image.h"
 #include "imaging/text.h"
 
 namespace ovanta {
 
-// The elements drawn on a frame's paper (an RGBA image). Text and rectangles
-// replace colour and opacity; logos are composited 'over'. All of them may run
-// on several threads at once, each on its own paper.
+// The elements drawn on a frame's paper (an RGBA image), each where the layout
+// placed it. Text and rectangles replace colour and opacity; logos are
+// composited 'over'. All of them may run on several threads at once, each on
+// its own paper.
 
-// Draws `text` with its origin at y, centred across a target `canvas_width`
-// wide: x = (canvas_width - box width) / 2, which may end in one half.
+// The text mark drawn when there is no logo file, in the bold font of the
+// brand size.
+inline constexpr std::string_view BRAND_TEXT = "Quorvel";
+inline constexpr Rgb BRAND_TEXT_COLOR{0x11, 0x11, 0x11};
+
+// Where elements are drawn: `image` holds the paper's pixels from column
+// `left` and row `top` on (a whole paper, or a patch of it). Elements are
+// placed in paper coordinates and drawn into whatever part of them lies in
+// the image, exactly as they would be on the whole paper.
+struct PaperPatch {
+    PaperPatch(Image& pixels, int left_column = 0, int top_row = 0)
+        : image(pixels), left(left_column), top(top_row) {}
+    Image& image;
+    int left;
+    int top;
+};
+
+// Draws `text` with its origin at y, centred across a target `canvas_width` wide:
+// x = (canvas_width - box width) / 2, which may end in one half.
 void draw_centered(Image& paper, int y, std::string_view text, const Font& font, Rgb fill,
                    int canvas_width);
 
@@ -25,33 +45,43 @@ void draw_centered(Image& paper, int y, std::string_view text, const Font& font,
 // rounded half to even.
 int centered_text_y(std::string_view text, const Font& font, int area_top, int area_height);
 
+// Where `text` in `font` is drawn when placed by `place`: x centred across the
+// band (may end in one half), y on the band's top or centred on the ink.
+struct TextOrigin {
+    double x = 0;
+    int y = 0;
+};
+TextOrigin text_origin(const PlacedText& place, std::string_view text, const Font& font);
+
+// Draws `text` in `fill` at text_origin(place, text, font).
+void draw_text(PaperPatch paper, const PlacedText& place, std::string_view text, const Font& font,
+               Rgb fill);
+
 // The decoded RGBA logo at `path`, from a cache of the 4 most recently used
-// paths; the caller gets its own copy. Throws Error when the file cannot be
-// decoded (nothing is cached then). Thread-safe; the cache lives for the
-// whole process.
+// paths; cached images are never changed. Throws Error when the file cannot be
+// decoded (nothing is cached then). Thread-safe; the cache lives for the whole
+// process. load_brand_logo_cached returns the caller's own copy.
+std::shared_ptr<const Image> shared_brand_logo(const std::filesystem::path& path);
 Image load_brand_logo_cached(const std::filesystem::path& path);
 
-// A private copy of the logo asset `filename` (first existing candidate), or
-// nullopt when no candidate exists.
+// A private copy of the logo asset `filename` (its first existing candidate),
+// or nullopt when no candidate exists.
 std::optional<Image> load_brand_logo(std::string_view filename = "brand_logo.png");
 
-// The height the brand mark would be drawn at on paper `canvas_width` wide at
-// brand size `size`, without drawing: the shrunk logo's height, or `size` for
-// the text fallback. Throws Error when the logo file cannot be decoded.
-int brand_mark_height(int canvas_width, int size, std::string_view logo_filename = "brand_logo.png");
+// Draws the brand mark as placed: with `logo`, the logo resampled to the
+// mark's box (a logo already that size is used as it is) and composited
+// 'over' at the box; without, BRAND_TEXT in `text_font` (the bold font of the
+// brand size) and BRAND_TEXT_COLOR centred across the band with its origin on
+// the band's top. Returns the height drawn: the box's, which for the text mark
+// is the brand size. REQUIRES: a logo exactly when mark.logo, else a font.
+int draw_brand_mark(PaperPatch paper, const PlacedMark& mark, const Image* logo,
+                    const Font* text_font);
 
-// Draws the brand mark with its top at y, centred on the paper: the logo shrunk
-// to its target width (never enlarged) and composited 'over', or "Quorvel" in
-// the bold font of `size` pixels in #111111. Returns the height drawn, which
-// equals brand_mark_height for the same arguments.
-int draw_brand_mark(Image& paper, int y, int size, std::string_view logo_filename = "brand_logo.png");
-
-// One opaque square per colour, right-aligned at the right border (see
-// swatch_row in layout.h), each with an outline ring in `outline`. An empty
-// palette draws nothing; squares beyond the paper are clipped.
-void draw_color_swatches(Image& paper, const Palette& colors, int paper_width, int short_edge,
-                         int right_border, int info_start, int bottom,
-                         std::string_view template_id, Rgb outline = Rgb{0x22, 0x22, 0x22});
+// One opaque square per colour at the placed squares, in palette order, each
+// with an outline ring in `outline`. Extra colours beyond the placed squares
+// are not drawn; squares beyond the paper are clipped.
+void draw_color_swatches(PaperPatch paper, const Palette& colors, const PlacedSwatches& place,
+                         Rgb outline);
 
 }  // namespace ovanta
 

@@ -1,13 +1,13 @@
 #include "framing/fonts.h"
 
 #include <cstdlib>
-#include <list>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "framing/assets.h"
+#include "framing/lru_cache.h"
 
 #if !defined(_WIN32)
 #include <fontconfig/fontconfig.h>
@@ -87,46 +87,12 @@ std::optional<std::filesystem::path> fontconfig_file(const FontCandidate& candid
 }
 #endif
 
-// Least-recently-used cache of loaded fonts. Never destroyed: a detached
-// preview worker may still ask for a font while the process exits.
-class FontCache {
-public:
-    std::shared_ptr<const Font> find(int size, bool bold) {
-        std::lock_guard lock(mutex_);
-        for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-            if (it->size == size && it->bold == bold) {
-                entries_.splice(entries_.begin(), entries_, it);
-                return it->font;
-            }
-        }
-        return nullptr;
-    }
-
-    void insert(int size, bool bold, std::shared_ptr<const Font> font) {
-        std::lock_guard lock(mutex_);
-        for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-            if (it->size == size && it->bold == bold) {
-                entries_.erase(it);
-                break;
-            }
-        }
-        entries_.push_front(Entry{size, bold, std::move(font)});
-        if (entries_.size() > CAPACITY) entries_.pop_back();
-    }
-
-private:
-    static constexpr std::size_t CAPACITY = 32;
-    struct Entry {
-        int size;
-        bool bold;
-        std::shared_ptr<const Font> font;
-    };
-    std::mutex mutex_;
-    std::list<Entry> entries_;  // most recently used first
-};
+// Loaded fonts by (size, bold). Never destroyed: a detached preview worker
+// may still ask for a font while the process exits.
+using FontCache = LruCache<std::pair<int, bool>, std::shared_ptr<const Font>>;
 
 FontCache& font_cache() {
-    static FontCache* cache = new FontCache;
+    static FontCache* cache = new FontCache(32);
     return *cache;
 }
 
@@ -151,10 +117,10 @@ std::optional<std::filesystem::path> font_path(bool bold) {
 
 std::shared_ptr<const Font> load_font(int size, bool bold) {
     FontCache& cache = font_cache();
-    if (auto font = cache.find(size, bold)) return font;
+    if (auto font = cache.find({size, bold})) return *font;
     const std::optional<std::filesystem::path> path = font_path(bold);
     std::shared_ptr<const Font> font = path ? Font::load(*path, size) : Font::builtin();
-    cache.insert(size, bold, font);
+    cache.insert({size, bold}, font);
     return font;
 }
 

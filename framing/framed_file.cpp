@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "framing/frame_assets.h"
 #include "imaging/error.h"
 #include "imaging/jpeg_writer.h"
 
@@ -18,7 +19,10 @@ FramedPhoto make_framed_image(const std::filesystem::path& source,
     options.max_source_edge = 0;
     options.caption_override.reset();
     check_stop();
-    PreparedFrame frame = prepare_framed_image(source, options);
+    // The template's logo is looked up here, on every photo, so a logo
+    // dropped into the assets folder is used from the next photo on.
+    PreparedFrame frame =
+        prepare_framed_image(source, options, frame_assets(options.choices.template_id));
     check_stop();
     const RenderResult& result = frame.result;
 
@@ -36,7 +40,7 @@ FramedPhoto make_framed_image(const std::filesystem::path& source,
     // The name was free when the batch chose it; whatever took it since
     // (another program, a second batch) is not ours to replace.
     const std::filesystem::path written = write_jpeg(
-        destination, frame.width(), frame.height(), 4,
+        destination, frame.width(), frame.height(), 3,
         [&](int y) {
             check_stop();
             return frame.row(y);

@@ -1,8 +1,10 @@
 #include "framing/photo_list.h"
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "imaging/error.h"
 #include "imaging/strings.h"
@@ -98,6 +100,56 @@ std::vector<std::filesystem::path> folder_files(const std::filesystem::path& fol
 
 std::filesystem::path default_output_folder(const std::filesystem::path& folder) {
     return (folder / std::string(DEFAULT_OUTPUT_FOLDER)).lexically_normal();
+}
+
+std::filesystem::path normalised_photo_path(const std::filesystem::path& path) {
+    std::filesystem::path normal = path.lexically_normal();
+    normal.make_preferred();
+    return normal;
+}
+
+std::vector<std::filesystem::path> new_photos(const std::vector<std::filesystem::path>& listed,
+                                              const std::vector<std::filesystem::path>& candidates) {
+    // A set keeps adding a folder of thousands of photos to a long list fast.
+    std::set<std::string> held;
+    for (const std::filesystem::path& photo : listed) held.insert(photo_key(photo));
+    std::vector<std::filesystem::path> fresh;
+    for (const std::filesystem::path& candidate : candidates) {
+        std::filesystem::path photo = normalised_photo_path(candidate);
+        if (!is_supported_photo(photo) || !held.insert(photo_key(photo)).second) continue;
+        fresh.push_back(std::move(photo));
+    }
+    return fresh;
+}
+
+OfferedPhotos offered_photos(const std::vector<std::filesystem::path>& paths,
+                             const std::vector<std::filesystem::path>& listed) {
+    OfferedPhotos offered;
+    std::vector<std::filesystem::path> candidates;
+    for (const std::filesystem::path& given : paths) {
+        const std::filesystem::path path = normalised_photo_path(given);
+        std::error_code error;
+        const std::filesystem::file_status status = std::filesystem::status(path, error);
+        if (status.type() == std::filesystem::file_type::not_found) {
+            offered.problems.push_back({given, Error(ErrorKind::not_found, given)});
+        } else if (std::filesystem::is_directory(status)) {
+            offered.folders.push_back(path);
+            try {
+                const std::vector<std::filesystem::path> files = folder_files(path);
+                candidates.insert(candidates.end(), files.begin(), files.end());
+            } catch (...) {
+                offered.problems.push_back({given, current_error()});
+            }
+        } else if (is_supported_photo(path)) {
+            // A named pipe, or a file whose status cannot be read, is still
+            // taken: reading it says what is wrong, in the photo's own line.
+            candidates.push_back(path);
+        } else {
+            offered.not_photos.push_back(given);
+        }
+    }
+    offered.photos = new_photos(listed, candidates);
+    return offered;
 }
 
 }  // namespace ovanta

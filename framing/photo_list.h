@@ -7,10 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "imaging/error.h"
+
 namespace ovanta {
 
-// Lower-case extensions of the photos Ovanta takes: JPEG, PNG, HEIC/HEIF (and
-// Canon's .hif), AVIF, WebP, TIFF.
+// The photo extensions, lower-cased: the one list that both the window's photo
+// list and the command line accept. JPEG, PNG, HEIC/HEIF (and Canon's .hif),
+// AVIF, WebP, TIFF.
 inline constexpr std::array<std::string_view, 10> SUPPORTED_EXTENSIONS = {
     ".jpg", ".jpeg", ".png", ".heic", ".heif", ".hif", ".avif", ".webp", ".tif", ".tiff"};
 inline constexpr std::string_view DEFAULT_OUTPUT_FOLDER = "framed-output";
@@ -45,6 +48,48 @@ std::vector<std::filesystem::path> folder_files(const std::filesystem::path& fol
 
 // The proposed output folder for photos in `folder`: its "framed-output".
 std::filesystem::path default_output_folder(const std::filesystem::path& folder);
+
+// A photo path in the system's normalised form: no repeated separators and no
+// "." components (and backslashes on Windows), as the list shows it. Names
+// only; never throws but std::bad_alloc.
+std::filesystem::path normalised_photo_path(const std::filesystem::path& path);
+
+// The photos of `candidates` that join a list already holding `listed`: in the
+// given order, normalised, each with an accepted extension (is_supported_photo)
+// and not the same photo (same_photo) as one listed or one kept before it.
+// Judges names only: nothing is looked up on disk, so a name that is not there
+// (yet) is kept, and reading it later says what is wrong.
+std::vector<std::filesystem::path> new_photos(const std::vector<std::filesystem::path>& listed,
+                                              const std::vector<std::filesystem::path>& candidates);
+
+// A path handed over that names nothing usable, and why: `path` exactly as
+// given; error's kind not_found, or folder_unlistable (or out_of_memory).
+struct PathProblem {
+    std::filesystem::path path;
+    Error error;
+};
+
+// What a set of paths handed over offers a photo list.
+struct OfferedPhotos {
+    // The new photos, in order, as new_photos keeps them.
+    std::vector<std::filesystem::path> photos;
+    // Paths that name nothing, and folders that cannot be listed, in order.
+    std::vector<PathProblem> problems;
+    // Paths that name something other than a folder whose name is not a
+    // photo's (extension), exactly as given, in order.
+    std::vector<std::filesystem::path> not_photos;
+    // Every path that names a folder, normalised, in order (listed or not).
+    std::vector<std::filesystem::path> folders;
+};
+
+// The one rule by which the window (a drop, a start with paths) and the
+// command line turn paths, each a file or a folder, into photos: a folder
+// gives its folder_files, anything else that exists is taken by its name
+// (what it really is shows when it is read); then new_photos against
+// `listed`. Each caller decides what to say about the problems and the paths
+// that are not photos. Never throws but std::bad_alloc.
+OfferedPhotos offered_photos(const std::vector<std::filesystem::path>& paths,
+                             const std::vector<std::filesystem::path>& listed = {});
 
 }  // namespace ovanta
 

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "color/rgb.h"
+#include "framing/frame_assets.h"
+#include "framing/frame_choices.h"
 #include "framing/layout.h"
 #include "imaging/image.h"
 #include "metadata/framed_metadata.h"
@@ -16,10 +18,7 @@
 namespace ovanta {
 
 struct RenderOptions {
-    std::string template_id = "classic";  // unknown ids render as "classic"
-    bool show_logo = true;
-    bool show_exif = true;
-    bool show_colors = true;
+    FrameChoices choices;
     // When > 0, the photo is reduced to at most this many pixels on its long
     // edge before the frame is laid out (and, with a palette given, a JPEG is
     // decoded at a reduced DCT scale). 0 means full size.
@@ -55,14 +54,16 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
-    // Row y of the framed image: width() opaque RGBA pixels, valid until the
-    // next call. Cheapest asked for in order from the top. One thread at a time.
+    // Row y of the framed image: width() RGB pixels (the framed image is
+    // opaque everywhere), valid until the next call. Cheapest asked for in
+    // order from the top. One thread at a time.
     const std::uint8_t* row(int y);
 
     RenderResult result;
 
 private:
-    friend PreparedFrame prepare_framed_image(const std::filesystem::path&, const RenderOptions&);
+    friend PreparedFrame prepare_decoded_photo(Image, std::string, const RenderOptions&,
+                                               const FrameAssets&);
     int width_ = 0;
     int height_ = 0;
     std::unique_ptr<FrameComposer> composer_;
@@ -70,15 +71,23 @@ private:
 
 // Does all of render_framed_image's work except producing the framed pixels.
 PreparedFrame prepare_framed_image(const std::filesystem::path& source,
-                                   const RenderOptions& options = {});
+                                   const RenderOptions& options, const FrameAssets& assets);
+
+// The same for a photo already decoded (upright RGB at the size decoded; the
+// max_source_edge reduction is made here), with `caption` as the caption read
+// from it (the caption override is not consulted). The result's exif stays
+// empty. For tests and benchmarks that frame pictures they make.
+PreparedFrame prepare_decoded_photo(Image photo, std::string caption, const RenderOptions& options,
+                                    const FrameAssets& assets);
 
 // Frames the photo at `source`: upright, never cropped, on the template's paper
 // with brand mark, caption and swatches, on a backdrop with a soft shadow or a
-// blurred enlarged copy of the photo. Writes nothing. Throws Error when the
-// photo cannot be read or decoded, or a logo or font file is unusable.
-// Thread-safe: shares only the font and logo caches.
+// blurred enlarged copy of the photo. `assets` are the template's logo and the
+// fonts, found by the caller (frame_assets). Writes nothing. Throws Error when
+// the photo cannot be read or decoded, or a font cannot be loaded.
+// Thread-safe as far as the font provider is: shares nothing else.
 RenderResult render_framed_image(const std::filesystem::path& source,
-                                 const RenderOptions& options = {});
+                                 const RenderOptions& options, const FrameAssets& assets);
 
 }  // namespace ovanta
 

@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <cstring>
 #include <numbers>
+#include <span>
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "imaging/error.h"
@@ -112,15 +115,16 @@ void load_row(const std::uint8_t* row, int channels, int x0, int x1, float* out)
 // Rows straight from the image.
 class DirectRows {
 public:
-    explicit DirectRows(const Image& image) : image_(image) {}
-    int width() const { return image_.width(); }
-    int height() const { return image_.height(); }
+    explicit DirectRows(const Image& image) : image_(&image) {}
+    int width() const { return image_->width(); }
+    int height() const { return image_->height(); }
+    int image_rows_end(int y) const { return y + 1; }
     void row(int y, int x0, int x1, float* out) {
-        load_row(image_.row(y), image_.channels(), x0, x1, out);
+        load_row(image_->row(y), image_->channels(), x0, x1, out);
     }
 
 private:
-    const Image& image_;
+    const Image* image_;
 };
 
 // Rows of the image averaged over fx x fy blocks (the last block of a row or
@@ -134,10 +138,18 @@ public:
           fx_(fx),
           fy_(fy),
           width_((image.width() + fx - 1) / fx),
-          height_((image.height() + fy - 1) / fy),
-          sums_(image.stride()) {}
+          height_((image.height() + fy - 1) / fy) {
+        // Column sums of up to 257 rows of 8-bit colour fit 16 bits, which
+        // halves their traffic and doubles the lanes of the adds.
+        if (image.channels() == 3 && fy <= 65535 / 255) {
+            narrow_sums_.resize(image.stride());
+        } else {
+            sums_.resize(image.stride());
+        }
+    }
     int width() const { return width_; }
     int height() const { return height_; }
+    int image_rows_end(int y) const { return std::min(image_.height(), (y + 1) * fy_); }
 
     void row(int y, int x0, int x1, float* out) {
         const int channels = image_.channels();
@@ -148,10 +160,12 @@ public:
         accumulate_rows(y_begin, y_end, x0 * fx_, std::min(image_.width(), x1 * fx_));
         const int rows = y_end - y_begin;
         const double inv_rows = 1.0 / rows;
-        if (channels == 3) {
-            average_blocks<3>(x0, x1, inv_rows, out);
+        if (!narrow_sums_.empty()) {
+            average_blocks<3>(narrow_sums_.data(), x0, x1, inv_rows, out);
+        } else if (channels == 3) {
+            average_blocks<3>(sums_.data(), x0, x1, inv_rows, out);
         } else {
-            average_blocks<4>(x0, x1, inv_rows, out);
+            average_blocks<4>(sums_.data(), x0, x1, inv_rows, out);
         }
     }
 
@@ -161,41 +175,86 @@ private:
     // the caller so the sums fit 32 bits.
     void accumulate_rows(int y_begin, int y_end, int x_begin, int x_end);
 
-    template <int CHANNELS>
-    void average_blocks(int x0, int x1, double inv_rows, float* out) const {
-        for (int x = x0; x < x1; ++x) {
+    // Block averages [x0, x1) of one row of blocks from the column sums.
+    template <int CHANNELS, class Sum>
+    void average_blocks(const Sum* sums, int x0, int x1, double inv_rows, float* out) const {
+        // Only a partial last block has another width, so the division is
+        // made once for the others, and the common widths get loops of their
+        // own that the compiler unrolls.
+        const double inv_full = inv_rows / fx_;
+        const int full_end = std::min(x1, image_.width() / fx_);
+        int x = x0;
+        switch (fx_) {
+            case 2: x = average_full<CHANNELS, 2>(sums, x0, full_end, inv_full, out); break;
+            case 3: x = average_full<CHANNELS, 3>(sums, x0, full_end, inv_full, out); break;
+            case 4: x = average_full<CHANNELS, 4>(sums, x0, full_end, inv_full, out); break;
+            case 5: x = average_full<CHANNELS, 5>(sums, x0, full_end, inv_full, out); break;
+            case 6: x = average_full<CHANNELS, 6>(sums, x0, full_end, inv_full, out); break;
+            case 7: x = average_full<CHANNELS, 7>(sums, x0, full_end, inv_full, out); break;
+            case 8: x = average_full<CHANNELS, 8>(sums, x0, full_end, inv_full, out); break;
+            default: break;
+        }
+        for (; x < x1; ++x) {
             const int b = x * fx_;
             const int e = std::min(image_.width(), b + fx_);
             std::uint32_t s[CHANNELS] = {};
-            const std::uint32_t* p = sums_.data() + static_cast<std::size_t>(b) * CHANNELS;
+            const Sum* p = sums + static_cast<std::size_t>(b) * CHANNELS;
             for (int i = 0; i < e - b; ++i, p += CHANNELS) {
                 for (int c = 0; c < CHANNELS; ++c) s[c] += p[c];
             }
-            const double inv = inv_rows / (e - b);
-            float* o = out + static_cast<std::size_t>(x - x0) * LANES;
-            if constexpr (CHANNELS == 3) {
-                o[0] = static_cast<float>(s[0] * inv);
-                o[1] = static_cast<float>(s[1] * inv);
-                o[2] = static_cast<float>(s[2] * inv);
-                o[3] = 255.0f;
-            } else {
-                const double inv_premultiplied = inv / 255.0;
-                o[0] = static_cast<float>(s[0] * inv_premultiplied);
-                o[1] = static_cast<float>(s[1] * inv_premultiplied);
-                o[2] = static_cast<float>(s[2] * inv_premultiplied);
-                o[3] = static_cast<float>(s[3] * inv);
+            store_average<CHANNELS>(s, e - b == fx_ ? inv_full : inv_rows / (e - b),
+                                    out + static_cast<std::size_t>(x - x0) * LANES);
+        }
+    }
+
+    // Whole blocks [x0, end) of FX columns into `out` (block x0's lanes
+    // first); returns where it stopped.
+    template <int CHANNELS, int FX, class Sum>
+    static int average_full(const Sum* sums, int x0, int end, double inv, float* out) {
+        int x = x0;
+        for (; x < end; ++x) {
+            const Sum* p = sums + static_cast<std::size_t>(x) * FX * CHANNELS;
+            std::uint32_t s[CHANNELS] = {};
+            for (int i = 0; i < FX; ++i) {
+                for (int c = 0; c < CHANNELS; ++c) s[c] += p[i * CHANNELS + c];
             }
+            store_average<CHANNELS>(s, inv, out + static_cast<std::size_t>(x - x0) * LANES);
+        }
+        return x;
+    }
+
+    // One block's lanes: colour sums times `inv` (1 / the block's pixels);
+    // RGBA colours were weighted by opacity, so they come out premultiplied.
+    template <int CHANNELS>
+    static void store_average(const std::uint32_t* s, double inv, float* o) {
+        if constexpr (CHANNELS == 3) {
+            o[0] = static_cast<float>(s[0] * inv);
+            o[1] = static_cast<float>(s[1] * inv);
+            o[2] = static_cast<float>(s[2] * inv);
+            o[3] = 255.0f;
+        } else {
+            const double inv_premultiplied = inv / 255.0;
+            o[0] = static_cast<float>(s[0] * inv_premultiplied);
+            o[1] = static_cast<float>(s[1] * inv_premultiplied);
+            o[2] = static_cast<float>(s[2] * inv_premultiplied);
+            o[3] = static_cast<float>(s[3] * inv);
         }
     }
 
     const Image& image_;
     int fx_, fy_, width_, height_;
-    std::vector<std::uint32_t> sums_;
+    std::vector<std::uint32_t> sums_;         // RGBA, or RGB with tall blocks
+    std::vector<std::uint16_t> narrow_sums_;  // RGB with blocks up to 257 rows
 };
 
 OVANTA_PIXEL_LOOP
-void add_row(const std::uint8_t* row, std::size_t n, std::uint32_t* sums) {
+void add_row(const std::uint8_t* __restrict row, std::size_t n, std::uint32_t* __restrict sums) {
     for (std::size_t i = 0; i < n; ++i) sums[i] += row[i];
+}
+
+OVANTA_PIXEL_LOOP
+void add_row(const std::uint8_t* __restrict row, std::size_t n, std::uint16_t* __restrict sums) {
+    for (std::size_t i = 0; i < n; ++i) sums[i] = static_cast<std::uint16_t>(sums[i] + row[i]);
 }
 
 OVANTA_PIXEL_LOOP
@@ -213,6 +272,12 @@ void BoxReducedRows::accumulate_rows(int y_begin, int y_end, int x_begin, int x_
     const int channels = image_.channels();
     const std::size_t first = static_cast<std::size_t>(x_begin) * channels;
     const std::size_t pixels = static_cast<std::size_t>(std::max(0, x_end - x_begin));
+    if (!narrow_sums_.empty()) {
+        std::uint16_t* sums = narrow_sums_.data() + first;
+        std::fill(sums, sums + pixels * channels, std::uint16_t{0});
+        for (int y = y_begin; y < y_end; ++y) add_row(image_.row(y) + first, pixels * 3, sums);
+        return;
+    }
     std::uint32_t* sums = sums_.data() + first;
     std::fill(sums, sums + pixels * channels, 0u);
     for (int y = y_begin; y < y_end; ++y) {
@@ -337,52 +402,76 @@ struct Box {
     double x0, y0, x1, y1;
 };
 
-// Separable Lanczos resampling of `box` (in source coordinates) to
+// Separable Lanczos resampling of `box` (in the coordinates of `rows`) to
 // out_width x out_height. Horizontally filtered rows live in a ring just large
 // enough for one vertical window, so no full-size float intermediate exists.
+// It runs in steps: advance(limit) makes every output row whose source rows
+// all lie above image row `limit`, so several resamplings of one image can
+// take turns over the same rows while those are still in the cache.
 template <class Rows>
-Image resample(Rows& rows, int channels, Box box, int out_width, int out_height) {
-    const Taps tx = lanczos_taps(box.x0, box.x1, rows.width(), out_width);
-    const Taps ty = lanczos_taps(box.y0, box.y1, rows.height(), out_height);
-
-    int x_begin = rows.width(), x_end = 0;
-    for (int x = 0; x < out_width; ++x) {
-        x_begin = std::min(x_begin, tx.first[x]);
-        x_end = std::max(x_end, tx.first[x] + tx.count[x]);
+class RegionResampler {
+public:
+    RegionResampler(Rows rows, int channels, Box box, int out_width, int out_height)
+        : rows_(std::move(rows)),
+          channels_(channels),
+          out_width_(out_width),
+          out_height_(out_height),
+          tx_(lanczos_taps(box.x0, box.x1, rows_.width(), out_width)),
+          ty_(lanczos_taps(box.y0, box.y1, rows_.height(), out_height)),
+          out_(out_width, out_height, channels) {
+        x_begin_ = rows_.width();
+        for (int x = 0; x < out_width; ++x) {
+            x_begin_ = std::min(x_begin_, tx_.first[x]);
+            x_end_ = std::max(x_end_, tx_.first[x] + tx_.count[x]);
+        }
+        for (int y = 0; y < out_height; ++y) ring_rows_ = std::max(ring_rows_, ty_.count[y]);
+        out_length_ = static_cast<std::size_t>(out_width) * LANES;
+        source_.assign(static_cast<std::size_t>(x_end_ - x_begin_ + tx_.stride) * LANES, 0.0f);
+        ring_.resize(out_length_ * ring_rows_);
+        combined_.resize(out_length_);
+        window_.resize(ty_.stride);
     }
-    int ring_rows = 1;
-    for (int y = 0; y < out_height; ++y) ring_rows = std::max(ring_rows, ty.count[y]);
 
-    const std::size_t out_length = static_cast<std::size_t>(out_width) * LANES;
-    std::vector<float> source(static_cast<std::size_t>(x_end - x_begin + tx.stride) * LANES, 0.0f);
-    std::vector<float> ring(out_length * ring_rows);
-    std::vector<float> combined(out_length);
-    std::vector<const float*> window(ty.stride);
-
-    Image out(out_width, out_height, channels);
-    int next_row = 0;  // first source row not yet filtered into the ring
-    for (int y = 0; y < out_height; ++y) {
-        const int first = ty.first[y];
-        const int n = ty.count[y];
-        next_row = std::max(next_row, first);
-        for (; next_row < first + n; ++next_row) {
-            rows.row(next_row, x_begin, x_end, source.data());
-            float* slot = ring.data() + static_cast<std::size_t>(next_row % ring_rows) * out_length;
-            filter_row(source.data(), tx, x_begin, out_width, slot);
-        }
-        for (int k = 0; k < n; ++k) {
-            window[k] = ring.data() + static_cast<std::size_t>((first + k) % ring_rows) * out_length;
-        }
-        const float* wy = ty.weights.data() + static_cast<std::size_t>(y) * ty.stride;
-        combine_rows(window.data(), wy, n, out_length, combined.data());
-        if (channels == 3) {
-            store_rgb(combined.data(), out_width, out.row(y));
-        } else {
-            store_rgba(combined.data(), out_width, out.row(y));
+    void advance(int image_row_limit) {
+        for (; next_out_ < out_height_; ++next_out_) {
+            const int y = next_out_;
+            const int first = ty_.first[y];
+            const int n = ty_.count[y];
+            if (rows_.image_rows_end(first + n - 1) > image_row_limit) return;
+            next_row_ = std::max(next_row_, first);
+            for (; next_row_ < first + n; ++next_row_) {
+                rows_.row(next_row_, x_begin_, x_end_, source_.data());
+                float* slot = ring_.data() + static_cast<std::size_t>(next_row_ % ring_rows_) * out_length_;
+                filter_row(source_.data(), tx_, x_begin_, out_width_, slot);
+            }
+            for (int k = 0; k < n; ++k) {
+                window_[k] = ring_.data() + static_cast<std::size_t>((first + k) % ring_rows_) * out_length_;
+            }
+            const float* wy = ty_.weights.data() + static_cast<std::size_t>(y) * ty_.stride;
+            combine_rows(window_.data(), wy, n, out_length_, combined_.data());
+            if (channels_ == 3) {
+                store_rgb(combined_.data(), out_width_, out_.row(y));
+            } else {
+                store_rgba(combined_.data(), out_width_, out_.row(y));
+            }
         }
     }
-    return out;
-}
+
+    Image take() { return std::move(out_); }
+
+private:
+    Rows rows_;
+    int channels_, out_width_, out_height_;
+    Taps tx_, ty_;
+    Image out_;
+    int x_begin_ = 0, x_end_ = 0;
+    int ring_rows_ = 1;
+    std::size_t out_length_ = 0;
+    std::vector<float> source_, ring_, combined_;
+    std::vector<const float*> window_;
+    int next_out_ = 0;
+    int next_row_ = 0;  // first source row not yet filtered into the ring
+};
 
 void check_image(const Image& image, const char* operation) {
     if (image.empty()) throw Error(std::string(operation) + ": the image is empty");
@@ -419,13 +508,19 @@ Size shrink_size(int width, int height, int max_width, int max_height) {
     return {max_width, h};
 }
 
+std::optional<ResampleJob> shrink_job(int width, int height, int max_width, int max_height) {
+    const Size size = shrink_size(width, height, max_width, max_height);
+    if (size.width == width && size.height == height) return std::nullopt;
+    return ResampleJob{Region{0.0, 0.0, static_cast<double>(width), static_cast<double>(height)},
+                       size.width, size.height};
+}
+
 Image shrink_to_fit(const Image& image, int max_width, int max_height) {
     check_image(image, "shrink to fit");
-    const Size size = shrink_size(image.width(), image.height(), max_width, max_height);
-    if (size.width == image.width() && size.height == image.height()) return image.clone();
-    return resample_region(image, Region{0.0, 0.0, static_cast<double>(image.width()),
-                                         static_cast<double>(image.height())},
-                           size.width, size.height);
+    const std::optional<ResampleJob> job =
+        shrink_job(image.width(), image.height(), max_width, max_height);
+    if (!job) return image.clone();
+    return resample_region(image, job->region, job->width, job->height, job->oversampling);
 }
 
 Region cover_region(int width, int height, int target_width, int target_height) {
@@ -446,34 +541,68 @@ Region cover_region(int width, int height, int target_width, int target_height) 
     return region;
 }
 
-Image resample_region(const Image& image, Region region, int width, int height,
-                      int oversampling) {
-    check_image(image, "resample");
-    if (width <= 0 || height <= 0) {
-        throw Error("resample: invalid target size " + std::to_string(width) + " x " +
-                    std::to_string(height));
+namespace {
+
+// One resampling of a region, by whole blocks first when that leaves enough
+// samples, as resample_region describes it.
+using AnyResampler = std::variant<RegionResampler<DirectRows>, RegionResampler<BoxReducedRows>>;
+
+AnyResampler plan_resample(const Image& image, const ResampleJob& job) {
+    if (job.width <= 0 || job.height <= 0) {
+        throw Error("resample: invalid target size " + std::to_string(job.width) + " x " +
+                    std::to_string(job.height));
     }
+    const Region& region = job.region;
     // The largest whole block factors that still leave `oversampling` samples
     // per output pixel, so the Lanczos pass does the final, shaped part.
-    oversampling = std::max(1, oversampling);
-    int fx = std::max(1, static_cast<int>((region.x1 - region.x0) / (oversampling * width)));
-    int fy = std::max(1, static_cast<int>((region.y1 - region.y0) / (oversampling * height)));
+    const int oversampling = std::max(1, job.oversampling);
+    int fx = std::max(1, static_cast<int>((region.x1 - region.x0) / (oversampling * job.width)));
+    int fy = std::max(1, static_cast<int>((region.y1 - region.y0) / (oversampling * job.height)));
     // 32-bit block sums of opacity-weighted colours hold 65536 * 255 * 255.
     constexpr int MAX_BLOCK_AREA = 65536;
     while (static_cast<std::int64_t>(fx) * fy > MAX_BLOCK_AREA) {
         if (fx >= fy) fx = (fx + 1) / 2; else fy = (fy + 1) / 2;
     }
     if (fx == 1 && fy == 1) {
-        DirectRows rows(image);
-        return resample(rows, image.channels(), Box{region.x0, region.y0, region.x1, region.y1},
-                        width, height);
+        return AnyResampler(std::in_place_index<0>, DirectRows(image), image.channels(),
+                            Box{region.x0, region.y0, region.x1, region.y1}, job.width,
+                            job.height);
     }
     // The reduced grid covers the image as width / fx by height / fy; a
     // partial last block counts for the fraction of the image it holds.
-    BoxReducedRows rows(image, fx, fy);
-    return resample(rows, image.channels(),
-                    Box{region.x0 / fx, region.y0 / fy, region.x1 / fx, region.y1 / fy}, width,
-                    height);
+    return AnyResampler(std::in_place_index<1>, BoxReducedRows(image, fx, fy), image.channels(),
+                        Box{region.x0 / fx, region.y0 / fy, region.x1 / fx, region.y1 / fy},
+                        job.width, job.height);
+}
+
+}  // namespace
+
+Image resample_region(const Image& image, Region region, int width, int height,
+                      int oversampling) {
+    const ResampleJob job{region, width, height, oversampling};
+    return std::move(resample_regions(image, std::span(&job, 1)).front());
+}
+
+std::vector<Image> resample_regions(const Image& image, std::span<const ResampleJob> jobs) {
+    check_image(image, "resample");
+    std::vector<AnyResampler> resamplers;
+    resamplers.reserve(jobs.size());
+    for (const ResampleJob& job : jobs) resamplers.push_back(plan_resample(image, job));
+    // The jobs take turns over bands of rows small enough to stay in the cache
+    // between turns, so the image is read from memory once.
+    constexpr int BAND_ROWS = 16;
+    for (int limit = 0; limit < image.height();) {
+        limit = std::min(limit + BAND_ROWS, image.height());
+        for (AnyResampler& resampler : resamplers) {
+            std::visit([&](auto& r) { r.advance(limit); }, resampler);
+        }
+    }
+    std::vector<Image> images;
+    images.reserve(resamplers.size());
+    for (AnyResampler& resampler : resamplers) {
+        images.push_back(std::visit([](auto& r) { return r.take(); }, resampler));
+    }
+    return images;
 }
 
 Image cover_fit(const Image& image, int width, int height) {

@@ -1,6 +1,10 @@
 #ifndef OVANTA_IMAGING_RESAMPLE_H_
 #define OVANTA_IMAGING_RESAMPLE_H_
 
+#include <optional>
+#include <span>
+#include <vector>
+
 #include "imaging/image.h"
 
 namespace ovanta {
@@ -50,6 +54,25 @@ Region cover_region(int width, int height, int target_width, int target_height);
 // positive.
 Image resample_region(const Image& image, Region region, int width, int height,
                       int oversampling = 2);
+
+// One resample_region call, as data.
+struct ResampleJob {
+    Region region;
+    int width = 0;
+    int height = 0;
+    int oversampling = 2;
+};
+
+// The resampling shrink_to_fit makes of a width x height image, or nullopt
+// when the image already fits (shrink_to_fit then copies it). Throws Error
+// like shrink_size.
+std::optional<ResampleJob> shrink_job(int width, int height, int max_width, int max_height);
+
+// Every job's resample_region result, bit for bit, in job order, made in one
+// pass over the image's rows: the jobs take turns over small bands of rows, so
+// a large image is read from memory once however many jobs read it. Throws
+// Error like resample_region, before any work.
+std::vector<Image> resample_regions(const Image& image, std::span<const ResampleJob> jobs);
 
 }  // namespace ovanta
 

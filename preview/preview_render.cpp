@@ -3,6 +3,7 @@
 #include <exception>
 #include <utility>
 
+#include "framing/frame_assets.h"
 #include "framing/render.h"
 #include "imaging/error.h"
 #include "imaging/resample.h"
@@ -38,14 +39,13 @@ PreviewPayload render_preview(const PreviewRequest& request) {
     payload.source = request.source;
     try {
         RenderOptions options;
-        options.template_id = request.template_id;
-        options.show_logo = request.show_logo;
-        options.show_exif = request.show_exif;
-        options.show_colors = request.show_colors;
+        options.choices = request.choices;
         options.max_source_edge = PREVIEW_MAX_SOURCE_EDGE;
         options.palette_override = request.palette_override;
         options.caption_override = request.caption_override;
-        RenderResult rendered = render_framed_image(request.source, options);
+        // Looked up for every preview, so a replaced logo shows at once.
+        RenderResult rendered =
+            render_framed_image(request.source, options, frame_assets(options.choices.template_id));
 
         const int width = rendered.framed_image.width();
         const int height = rendered.framed_image.height();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "color/rgb.h"
+#include "framing/frame_choices.h"
 
 namespace ovanta {
 
@@ -16,10 +17,7 @@ namespace ovanta {
 struct PreviewRequest {
     std::int64_t token = 0;  // preview_token just after it was advanced for this request
     std::filesystem::path source;
-    std::string template_id;
-    bool show_logo = true;
-    bool show_exif = true;
-    bool show_colors = true;
+    FrameChoices choices;
     std::optional<Palette> palette_override;       // absent: none remembered, or empty
     std::optional<std::string> caption_override;  // absent: none remembered
     // The preview area's size when the request was made (0 when unknown), so

@@ -1,7 +1,8 @@
 // Draws Ovanta's replaceable images: the brand mark (dark and light), the
 // window icon, and one thumbnail per template, rendered by Ovanta's own
-// renderer from a synthetic scene drawn here. Run through
-// tools/make-assets.sh whenever a template changes.
+// renderer from a synthetic scene drawn here; and the desktop's icons, from
+// the window icon's design. Run through tools/make-assets.sh whenever a
+// template changes.
 
 #include <png.h>
 
@@ -14,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "framing/assets.h"
 #include "framing/fonts.h"
+#include "framing/frame_assets.h"
 #include "framing/frame_template.h"
 #include "framing/render.h"
 #include "imaging/error.h"
@@ -76,12 +77,26 @@ void blend(Image& image, int x, int y, Rgba ink, double coverage) {
 }
 
 // The mark: a ring with a small disc set into its lower right, like a lens
-// with a catch light. Anti-aliased by 4x4 supersampling.
+// with a catch light. Its proportions, as fractions of the ring's outer radius,
+// are shared by the raster drawing and the SVG icon.
+constexpr double MARK_RING_WIDTH = 0.22;
+constexpr double MARK_DOT_OFFSET = 0.62;  // from the ring's centre, along x and y
+constexpr double MARK_DOT_RADIUS = 0.26;
+
+// The window and desktop icon: the mark on a rounded white sheet. Fractions
+// of the icon's side.
+constexpr double ICON_CORNER_RADIUS = 0.2;
+constexpr double ICON_MARK_CENTRE = 0.45;  // x and y
+constexpr double ICON_MARK_RADIUS = 0.3;
+constexpr Rgba ICON_SHEET{250, 250, 248, 255};
+constexpr Rgba ICON_INK{0x23, 0x74, 0xC6, 255};
+
+// Anti-aliased by 4x4 supersampling.
 void draw_mark(Image& image, double cx, double cy, double radius, Rgba ink) {
-    const double ring = radius * 0.22;
-    const double dot_x = cx + radius * 0.62;
-    const double dot_y = cy + radius * 0.62;
-    const double dot_r = radius * 0.26;
+    const double ring = radius * MARK_RING_WIDTH;
+    const double dot_x = cx + radius * MARK_DOT_OFFSET;
+    const double dot_y = cy + radius * MARK_DOT_OFFSET;
+    const double dot_r = radius * MARK_DOT_RADIUS;
     const int x0 = static_cast<int>(cx - radius - 2), x1 = static_cast<int>(cx + radius * 1.2 + 2);
     const int y0 = static_cast<int>(cy - radius - 2), y1 = static_cast<int>(cy + radius * 1.2 + 2);
     for (int y = y0; y <= y1; ++y) {
@@ -133,18 +148,60 @@ std::vector<unsigned char> encode_ico(const std::vector<Image>& images) {
 
 Image app_icon(int size) {
     Image icon = Image::filled(size, size, 4, Rgba{0, 0, 0, 0});
-    const double r = size * 0.2;
+    const double r = size * ICON_CORNER_RADIUS;
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             // A rounded white sheet.
             const double dx = std::max({r - x - 0.5, x + 0.5 - (size - r), 0.0});
             const double dy = std::max({r - y - 0.5, y + 0.5 - (size - r), 0.0});
             const double outside = std::hypot(dx, dy) - r;
-            blend(icon, x, y, Rgba{250, 250, 248, 255}, std::clamp(0.5 - outside, 0.0, 1.0));
+            blend(icon, x, y, ICON_SHEET, std::clamp(0.5 - outside, 0.0, 1.0));
         }
     }
-    draw_mark(icon, size * 0.45, size * 0.45, size * 0.3, Rgba{0x23, 0x74, 0xC6, 255});
+    draw_mark(icon, size * ICON_MARK_CENTRE, size * ICON_MARK_CENTRE, size * ICON_MARK_RADIUS,
+              ICON_INK);
     return icon;
+}
+
+std::string svg_color(Rgba color) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", color.r, color.g, color.b);
+    return text;
+}
+
+// app_icon as a drawing, for desktops that scale icons freely: the same sheet
+// and mark on a 512-unit canvas. The ring is stroked along its mid-line.
+std::string app_icon_svg() {
+    constexpr double SIDE = 512;
+    const double radius = SIDE * ICON_MARK_RADIUS;
+    const double centre = SIDE * ICON_MARK_CENTRE;
+    const double ring = radius * MARK_RING_WIDTH;
+    const double dot = centre + radius * MARK_DOT_OFFSET;
+    char svg[1024];
+    std::snprintf(svg, sizeof svg,
+                  "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%g\" height=\"%g\" "
+                  "viewBox=\"0 0 %g %g\">\n"
+                  "  <rect width=\"%g\" height=\"%g\" rx=\"%g\" fill=\"%s\"/>\n"
+                  "  <circle cx=\"%g\" cy=\"%g\" r=\"%g\" fill=\"none\" stroke=\"%s\" "
+                  "stroke-width=\"%g\"/>\n"
+                  "  <circle cx=\"%g\" cy=\"%g\" r=\"%g\" fill=\"%s\"/>\n"
+                  "</svg>\n",
+                  SIDE, SIDE, SIDE, SIDE, SIDE, SIDE, SIDE * ICON_CORNER_RADIUS,
+                  svg_color(ICON_SHEET).c_str(), centre, centre, radius - ring / 2,
+                  svg_color(ICON_INK).c_str(), ring, dot, dot, radius * MARK_DOT_RADIUS,
+                  svg_color(ICON_INK).c_str());
+    return svg;
+}
+
+// The desktop's icons: ovanta.svg and ovanta-{size}.png at the sizes of the
+// hicolor theme, named after the program's desktop id when installed.
+void write_desktop_icons(const fs::path& folder) {
+    const std::string svg = app_icon_svg();
+    write_file(folder / "ovanta.svg", std::vector<unsigned char>(svg.begin(), svg.end()));
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
+        write_file(folder / ("ovanta-" + std::to_string(size) + ".png"),
+                   encode_png(app_icon(size)));
+    }
 }
 
 // A synthetic landscape with distinct colour families: sky, sun, hills, lake.
@@ -174,34 +231,36 @@ Image scene(int width, int height) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: make_assets ASSETS_FOLDER\n";
+    if (argc != 2 && argc != 3) {
+        std::cerr << "usage: make_assets ASSETS_FOLDER [DESKTOP_ICONS_FOLDER]\n";
         return 2;
     }
     try {
         const fs::path out = argv[1];
-        const std::vector<unsigned char> dark = encode_png(brand_logo(Rgba{0x11, 0x11, 0x11, 255}));
-        const std::vector<unsigned char> light = encode_png(brand_logo(Rgba{255, 255, 255, 255}));
+        // The thumbnails are framed with the marks just drawn, handed to the
+        // renderer as they are.
+        const auto dark = std::make_shared<const Image>(brand_logo(Rgba{0x11, 0x11, 0x11, 255}));
+        const auto light = std::make_shared<const Image>(brand_logo(Rgba{255, 255, 255, 255}));
+        write_file(out / "brand_logo.png", encode_png(*dark));
+        write_file(out / "brand_logo_white.png", encode_png(*light));
         std::vector<Image> icons;
         for (const int size : {256, 48, 32, 16}) icons.push_back(app_icon(size));
         write_file(out / "app_icon.ico", encode_ico(icons));
-        // The renderer looks logos up beside this program, so the thumbnails
-        // show the marks just drawn.
-        for (const fs::path& folder : {out, app_directory() / "assets"}) {
-            write_file(folder / "brand_logo.png", dark);
-            write_file(folder / "brand_logo_white.png", light);
-        }
         const fs::path scene_path = fs::temp_directory_path() / "ovanta-template-scene.png";
         write_file(scene_path, encode_png(scene(1500, 1000)));
-        for (const std::string_view id : TEMPLATE_IDS) {
+        for (const FrameTemplate& frame : TEMPLATES) {
             RenderOptions options;
-            options.template_id = std::string(id);
+            options.choices.template_id = std::string(frame.id);
             options.caption_override = "35mm  f/2.8  1/250  ISO100";
-            const RenderResult result = render_framed_image(scene_path, options);
+            FrameAssets assets = frame_assets_with_logo(std::nullopt);
+            assets.logo = frame.logo_filename == "brand_logo_white.png" ? light : dark;
+            const RenderResult result = render_framed_image(scene_path, options, assets);
             const Image thumbnail = shrink_to_fit(result.framed_image, 284, 240);
-            write_file(out / "templates" / (std::string(id) + "_preview.png"), encode_png(thumbnail));
+            write_file(out / "templates" / (std::string(frame.id) + "_preview.png"),
+                       encode_png(thumbnail));
         }
         fs::remove(scene_path);
+        if (argc == 3) write_desktop_icons(argv[2]);
     } catch (const std::exception& error) {
         std::cerr << "make_assets: " << error.what() << "\n";
         return 1;

@@ -66,8 +66,7 @@ int main(int argc, char** argv) {
     // Let the window manager map and lay out the window before the photos
     // come, then grab it once the first preview is on screen (or after a
     // while without one, so that a failed preview is pictured too).
-    QTimer::singleShot(300, &window,
-                       [&] { window._add_paths(ovanta::dropped_photo_candidates(photos)); });
+    QTimer::singleShot(300, &window, [&] { window._add_dropped(photos); });
     QElapsedTimer waited;
     waited.start();
     QTimer poll;

@@ -1,5 +1,7 @@
 #include "tests/app/app_fixture.h"
 
+#include <stdexcept>
+
 #include <QApplication>
 #include <QListWidget>
 
@@ -13,16 +15,24 @@ QT_END_NAMESPACE
 
 namespace ovanta::testing {
 
+void ScriptedDialogs::show(const char* kind, const QString& title, const QString& text) {
+    if (failing_boxes > 0) {
+        --failing_boxes;
+        throw std::runtime_error("the box could not be made");
+    }
+    boxes.push_back({kind, title, text});
+}
+
 void ScriptedDialogs::information(QWidget*, const QString& title, const QString& text) {
-    boxes.push_back({"information", title, text});
+    show("information", title, text);
 }
 
 void ScriptedDialogs::warning(QWidget*, const QString& title, const QString& text) {
-    boxes.push_back({"warning", title, text});
+    show("warning", title, text);
 }
 
 void ScriptedDialogs::error(QWidget*, const QString& title, const QString& text) {
-    boxes.push_back({"error", title, text});
+    show("error", title, text);
 }
 
 QStringList ScriptedDialogs::open_files(QWidget*, const QString& title,

@@ -52,11 +52,17 @@ public:
     std::deque<QStringList> file_answers;
     std::deque<QString> folder_answers;
     std::optional<QString> open_folder_failure;
+    // The next this many boxes fail (throw) instead of showing, as a box that
+    // cannot be made would.
+    int failing_boxes = 0;
 
     std::vector<ShownBox> boxes;
     std::vector<FileChooserCall> file_choosers;
     std::vector<QString> folder_chooser_titles;
     std::vector<std::filesystem::path> opened_folders;
+
+private:
+    void show(const char* kind, const QString& title, const QString& text);
 };
 
 // A fresh folder per test, an empty assets folder (so: placeholder cards, no

@@ -4,6 +4,7 @@
 #include "app/batch_threads.h"
 #include "app/ovanta_app.h"
 #include "app/paths.h"
+#include "framing/framed_file.h"
 #include "imaging/photo_file.h"
 #include "tests/app/app_fixture.h"
 #include "tests/support/fixtures.h"
@@ -12,6 +13,7 @@ namespace ovanta::testing {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 class GenerationTest : public AppTest {
 protected:
@@ -144,6 +146,53 @@ TEST_F(GenerationTest, PhotosAreWrittenAfterTheWindowIsGone) {
     join_batch_threads();
     for (const char* name : {"a_framed.jpg", "b_framed.jpg", "c_framed.jpg", "d_framed.jpg"})
         EXPECT_TRUE(fs::exists(dir_ / "out" / name)) << name;
+}
+
+// The template and the three options reach the preview request and the batch
+// as one value: the batch writes exactly the file those choices make.
+TEST_F(GenerationTest, PreviewAndBatchTakeTheWindowsChoices) {
+    struct Case {
+        const char* name;
+        FrameChoices choices;
+    };
+    const Case cases[] = {
+        {"as the window starts", {"classic", true, true, true}},
+        {"blurred, caption only", {"sample5", false, true, false}},
+        {"backdrop without caption", {"sample3", true, false, true}},
+    };
+    // A caption to show or leave out: exposure, aperture and ISO.
+    const fs::path source = dir_ / "a.jpg";
+    write_test_jpeg(source, asymmetric_image(240, 160),
+                    {.exif = make_exif_tiff({{271, std::string("Ovanta")}},
+                                            {{33434, std::vector<TiffRational>{{1, 250}}},
+                                             {33437, std::vector<TiffRational>{{28, 10}}},
+                                             {34855, std::vector<std::uint16_t>{400}}})});
+    int run = 0;
+    for (const Case& c : cases) {
+        const auto app = make_app();
+        std::vector<PreviewRequest> seen;
+        app->preview_worker = PreviewWorker::create([&seen](PreviewRequest& r) { seen.push_back(r); });
+        app->_add_paths({source});
+        app->_select_template(c.choices.template_id);
+        app->show_logo_var.set(c.choices.show_logo);
+        app->show_exif_var.set(c.choices.show_exif);
+        app->show_colors_var.set(c.choices.show_colors);
+        app->_request_preview();
+        ASSERT_TRUE(app->preview_worker->wait_idle(60s)) << c.name;
+        ASSERT_FALSE(seen.empty()) << c.name;
+        EXPECT_EQ(seen.back().choices, c.choices) << c.name;
+
+        const fs::path out = dir_ / ("out" + std::to_string(++run));
+        app->output_var.set(path_utf8(out));
+        app->generate();
+        finish_batch(*app);
+        RenderOptions options;
+        options.choices = c.choices;
+        const fs::path expected = dir_ / ("expected" + std::to_string(run)) / "a_framed.jpg";
+        fs::create_directories(expected.parent_path());
+        make_framed_image(source, expected, options);
+        EXPECT_EQ(read_bytes(out / "a_framed.jpg"), read_bytes(expected)) << c.name;
+    }
 }
 
 }  // namespace

@@ -231,7 +231,7 @@ TEST_F(PreviewTest, ManyRequestsShowOnlyTheNewestResult) {
         payload.photo_rect = RectF{2, 2, 36, 20};
         payload.colors = Palette{};
         payload.caption = "request " + std::to_string(r.token);
-        events->post({"preview", std::move(payload)});
+        events->post({std::move(payload)});
     });
     std::vector<std::string> shown;
     app->preview_status_var.observe([&] {
@@ -264,7 +264,7 @@ TEST_F(PreviewTest, HeldPreviewIsShownWhenTheAreaGrows) {
     payload.photo_rect = RectF{100, 100, 1200, 700};
     payload.colors = Palette{};
     payload.caption = "";
-    app->events->post({"preview", std::move(payload)});
+    app->events->post({std::move(payload)});
     app->_handle_events();
     EXPECT_TRUE(app->preview_result) << "held";
     EXPECT_FALSE(app->preview_photo) << "not shown: no room";

@@ -16,10 +16,10 @@ protected:
         return seen;
     }
     static UiEvent progress(int current, int total) {
-        return {"progress", ProgressPayload{current, total}};
+        return {ProgressPayload{current, total}};
     }
     static UiEvent done(int photos, std::vector<PhotoFailure> failed = {}) {
-        return {"done", DonePayload{std::move(failed), photos, "/out"}};
+        return {DonePayload{std::move(failed), photos, "/out"}};
     }
 };
 
@@ -43,7 +43,7 @@ TEST_F(PumpTest, StalePreviewIsSkippedAndDoneAfterItHandled) {
     PreviewPayload stale;
     stale.token = 4;
     stale.error = Error("too late");
-    app->events->post({"preview", std::move(stale)});
+    app->events->post({std::move(stale)});
     app->events->post(done(2));
     app->_handle_events();
     EXPECT_TRUE(app->generate_button->isEnabled());
@@ -52,12 +52,12 @@ TEST_F(PumpTest, StalePreviewIsSkippedAndDoneAfterItHandled) {
     EXPECT_EQ(dialogs_.boxes[0].text, QStringLiteral("已生成 2 张照片。\n输出目录：\n/out"));
 }
 
-TEST_F(PumpTest, UnknownKindsAndFailingHandlersDoNotStopThePump) {
+TEST_F(PumpTest, FailingHandlersDoNotStopThePump) {
     const auto app = make_app();
     app->generate_button->setEnabled(false);
-    app->events->post({"thumbnail", std::monostate{}});
-    // A "progress" whose payload is not a progress makes its handler fail.
-    app->events->post({"progress", DonePayload{}});
+    // The first summary box cannot be made, so that "done" fails half-way.
+    dialogs_.failing_boxes = 1;
+    app->events->post(done(3));
     app->events->post(progress(1, 1));
     app->events->post(done(1, {{"a.jpg", Error("cannot read")}}));
     app->_handle_events();
@@ -70,11 +70,11 @@ TEST_F(PumpTest, UnknownKindsAndFailingHandlersDoNotStopThePump) {
     EXPECT_TRUE(app->event_pump_armed()) << "the next run is armed after a failure too";
 }
 
-TEST(DispatchUiEvent, RoutesByKindAndToken) {
+TEST(DispatchUiEvent, RoutesByPayloadAndToken) {
     struct Case {
         const char* name;
-        std::string kind;
         UiPayload payload;
+        std::string_view kind;
         std::string handled_by;  // empty: none
     };
     PreviewPayload current;
@@ -82,19 +82,18 @@ TEST(DispatchUiEvent, RoutesByKindAndToken) {
     PreviewPayload old;
     old.token = 8;
     Case cases[] = {
-        {"progress", "progress", ProgressPayload{1, 2}, "progress"},
-        {"current preview", "preview", std::move(current), "preview"},
-        {"stale preview", "preview", std::move(old), ""},
-        {"done", "done", DonePayload{}, "done"},
-        {"unknown kind", "thumbnail", ProgressPayload{1, 2}, ""},
-        {"kinds are exact", "Progress", ProgressPayload{1, 2}, ""},
+        {"progress", ProgressPayload{1, 2}, "progress", "progress"},
+        {"current preview", std::move(current), "preview", "preview"},
+        {"stale preview", std::move(old), "preview", ""},
+        {"done", DonePayload{}, "done", "done"},
     };
     for (Case& c : cases) {
         std::string handled_by;
         const UiEventHandlers handlers{[&](ProgressPayload&) { handled_by = "progress"; },
                                        [&](PreviewPayload&) { handled_by = "preview"; },
                                        [&](DonePayload&) { handled_by = "done"; }};
-        UiEvent event{c.kind, std::move(c.payload)};
+        UiEvent event{std::move(c.payload)};
+        EXPECT_EQ(event.kind(), c.kind) << c.name;
         EXPECT_EQ(dispatch_ui_event(event, 9, handlers), !c.handled_by.empty()) << c.name;
         EXPECT_EQ(handled_by, c.handled_by) << c.name;
     }

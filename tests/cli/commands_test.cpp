@@ -4,8 +4,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <sstream>
 
+#include "framing/frame_template.h"
 #include "imaging/strings.h"
 #include "tests/support/fixtures.h"
 
@@ -20,11 +24,26 @@ struct CliRun {
     std::string err;
 };
 
-CliRun run(const std::vector<std::string>& args) {
+// `in`: what "--files-from -" reads; none: standard input is not available.
+CliRun run(const std::vector<std::string>& args, std::istream* in = nullptr) {
     std::ostringstream out;
     std::ostringstream err;
-    const int status = run_cli(args, Console{out, err, false});
+    const int status = run_cli(args, Console{out, err, false, nullptr, in});
     return CliRun{status, out.str(), err.str()};
+}
+
+std::vector<std::uint8_t> bytes_of(const std::string& text) {
+    return std::vector<std::uint8_t>(text.begin(), text.end());
+}
+
+// The names of the files in `folder`, sorted; none when it is missing.
+std::vector<std::string> names_in(const fs::path& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -99,7 +118,17 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
         EXPECT_EQ(result.status, EXIT_USAGE) << (args.empty() ? "(none)" : args.back());
         EXPECT_NE(result.err.find("ovanta-frame: "), std::string::npos);
     }
-    EXPECT_EQ(run({"--help"}).status, EXIT_ALL_FRAMED);
+    const CliRun help = run({"--help"});
+    EXPECT_EQ(help.status, EXIT_ALL_FRAMED);
+    // The template option lists every template, the first as the default.
+    const std::size_t line = help.out.find("--template ID");
+    ASSERT_NE(line, std::string::npos);
+    std::size_t at = help.out.find(std::string(TEMPLATE_IDS[0]) + " (default)", line);
+    EXPECT_NE(at, std::string::npos);
+    for (const std::string_view id : TEMPLATE_IDS) {
+        at = help.out.find(id, at);
+        EXPECT_NE(at, std::string::npos) << id << " is missing or out of order";
+    }
     EXPECT_NE(run({"--version"}).out.find("ovanta-frame "), std::string::npos);
 }
 
@@ -208,6 +237,128 @@ TEST_F(CliTest, PaletteAndCaptionCommands) {
     const CliRun caption = run({"caption", (photos_ / "A.jpg").string()});
     EXPECT_EQ(caption.status, EXIT_ALL_FRAMED);
     EXPECT_EQ(caption.out, "\n") << "no EXIF: an empty caption line";
+}
+
+
+struct ListCase {
+    const char* name;
+    std::function<std::string(const fs::path& photos)> list;  // the list's bytes
+    std::vector<std::string> options;                         // besides --files-from
+    bool from_standard_input;
+    int status;
+    std::vector<std::string> framed;  // in the output folder
+};
+
+// A list hands over its photos and folders as operands would, whatever their
+// names hold, from a file or from standard input.
+TEST_F(CliTest, ListedPhotosAreFramedLikeOperands) {
+    testing::write_test_png(photos_ / "line\nbreak.png", testing::asymmetric_image(30, 20));
+    fs::create_directories(dir_ / "folder ");
+    testing::write_test_png(dir_ / "folder " / "in folder.png", testing::asymmetric_image(30, 20));
+    const std::string a = (photos_ / "A.jpg").string();
+    const std::string b = (photos_ / "b.png").string();
+    const std::string broken = (photos_ / "line\nbreak.png").string();
+    const ListCase cases[] = {
+        {"lines, a blank one and a CR LF ending",
+         [&](const fs::path&) { return a + "\n\n" + b + "\r\n"; }, {}, false, EXIT_ALL_FRAMED,
+         {"A_framed.jpg", "b_framed.jpg"}},
+        {"the last line without its line break", [&](const fs::path&) { return a + "\n" + b; },
+         {}, true, EXIT_ALL_FRAMED, {"A_framed.jpg", "b_framed.jpg"}},
+        {"NUL-separated, a name holding a line break",
+         [&](const fs::path&) { return broken + std::string(1, '\0') + a + std::string(1, '\0'); },
+         {"-0"}, true, EXIT_ALL_FRAMED, {"A_framed.jpg", "line\nbreak_framed.jpg"}},
+        {"a folder whose name ends with a space",
+         [&](const fs::path&) { return (dir_ / "folder ").string() + "\n"; }, {}, false,
+         EXIT_ALL_FRAMED, {"in folder_framed.jpg"}},
+        {"a folder with a damaged photo, and one of its photos again",
+         [&](const fs::path& photos) { return photos.string() + "\n" + a; }, {}, true,
+         EXIT_SOME_FAILED, {"A_framed.jpg", "b_framed.jpg", "line\nbreak_framed.jpg"}},
+    };
+    int index = 0;
+    for (const ListCase& c : cases) {
+        const fs::path out = dir_ / ("out" + std::to_string(++index));
+        const std::string list_text = c.list(photos_);
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"-o", out.string(), "--files-from"});
+        std::istringstream input(list_text);
+        if (c.from_standard_input) {
+            args.push_back("-");
+        } else {
+            const fs::path list = dir_ / ("list" + std::to_string(index));
+            testing::write_bytes(list, bytes_of(list_text));
+            args.push_back(list.string());
+        }
+        const CliRun result = run(args, &input);
+        EXPECT_EQ(result.status, c.status) << c.name << "\n" << result.err;
+        EXPECT_EQ(names_in(out), c.framed) << c.name << "\n" << result.err;
+    }
+}
+
+// The list's entries take its place among the operands: the first photo, and
+// with it the default output folder, may come from the list.
+TEST_F(CliTest, ListEntriesStandWhereTheListIsGiven) {
+    const fs::path other = dir_ / "other";
+    fs::create_directories(other);
+    testing::write_test_png(other / "d.png", testing::asymmetric_image(30, 20));
+    const fs::path list = dir_ / "list";
+    testing::write_bytes(list, bytes_of((other / "d.png").string() + "\n"));
+    const CliRun result = run({"--files-from", list.string(), (photos_ / "b.png").string()});
+    EXPECT_EQ(result.status, EXIT_ALL_FRAMED) << result.err;
+    EXPECT_EQ(names_in(other / "framed-output"),
+              (std::vector<std::string>{"b_framed.jpg", "d_framed.jpg"}));
+}
+
+struct BadListCase {
+    const char* name;
+    std::vector<std::string> args;  // "LIST": the list file's path, "B": b.png
+    std::optional<std::string> list;  // the list file's bytes; none: no file
+    bool with_standard_input;
+    int status;
+    std::string err;  // a piece of standard error
+    bool b_framed;
+};
+
+TEST_F(CliTest, ListsThatCannotBeUsed) {
+    const BadListCase cases[] = {
+        {"-0 without a list", {"-0", "B"}, std::nullopt, true, EXIT_USAGE, "-0 applies", false},
+        {"--files-from without its file", {"B", "--files-from"}, std::nullopt, true, EXIT_USAGE,
+         "--files-from needs a value", false},
+        {"an empty name for the list", {"--files-from", "", "B"}, std::nullopt, true, EXIT_USAGE,
+         "not an empty text", false},
+        {"a missing list beside a photo", {"--files-from", "LIST", "B"}, std::nullopt, true,
+         EXIT_SOME_FAILED, "list: no such file", true},
+        {"a folder given as the list", {"--files-from", "PHOTOS", "B"}, std::nullopt, true,
+         EXIT_SOME_FAILED, "it is a folder", true},
+        {"no standard input to read", {"--files-from", "-", "B"}, std::nullopt, false,
+         EXIT_SOME_FAILED, "standard input: cannot read", true},
+        {"an empty list: nothing to do", {"--files-from", "LIST"}, "\n\n", true, EXIT_ALL_FRAMED,
+         "nothing to frame", false},
+        {"a list of no photos", {"--files-from", "LIST"}, "notes.txt\n", true, EXIT_USAGE,
+         "no photos (JPEG, PNG, HEIC, AVIF, WebP, TIFF) among", false},
+    };
+    int index = 0;
+    for (const BadListCase& c : cases) {
+        const fs::path out = dir_ / ("out" + std::to_string(++index));
+        const fs::path list = dir_ / "list";
+        fs::remove(list);
+        if (c.list) {
+            std::string text = *c.list;
+            if (text.starts_with("notes.txt")) text = (photos_ / text).string();
+            testing::write_bytes(list, bytes_of(text));
+        }
+        std::vector<std::string> args{"-o", out.string()};
+        for (const std::string& arg : c.args) {
+            args.push_back(arg == "LIST"     ? list.string()
+                           : arg == "B"      ? (photos_ / "b.png").string()
+                           : arg == "PHOTOS" ? photos_.string()
+                                             : arg);
+        }
+        std::istringstream input("");
+        const CliRun result = run(args, c.with_standard_input ? &input : nullptr);
+        EXPECT_EQ(result.status, c.status) << c.name << "\n" << result.err;
+        EXPECT_NE(result.err.find(c.err), std::string::npos) << c.name << "\n" << result.err;
+        EXPECT_EQ(fs::exists(out / "b_framed.jpg"), c.b_framed) << c.name;
+    }
 }
 
 }  // namespace

@@ -93,6 +93,29 @@ TEST(DominantColors, FlatImageOfAnySizeGivesItsColourFiveTimes) {
     }
 }
 
+// A caller that makes the analysis sample itself, in one pass with other
+// reductions of the photo, gets the same palette.
+TEST(DominantColors, FromTheSampleAsFromThePhoto) {
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+    };
+    const Case cases[] = {{"fits as it is", 420, 300}, {"wide", 1500, 1000}, {"tall", 700, 2100}};
+    for (const Case& c : cases) {
+        const Image photo = image_with_colors(c.width, c.height,
+                                              {{c.width * c.height / 2, {200, 40, 40}},
+                                               {c.width * c.height - c.width * c.height / 2, {40, 90, 160}}});
+        const std::optional<ResampleJob> job = palette_sample_job(c.width, c.height);
+        EXPECT_EQ(job.has_value(), c.width > PALETTE_SAMPLE_EDGE || c.height > PALETTE_SAMPLE_EDGE) << c.name;
+        const Palette from_sample =
+            job ? dominant_colors_of_sample(resample_regions(photo, std::vector<ResampleJob>{*job}).front())
+                : dominant_colors_of_sample(photo);
+        EXPECT_EQ(from_sample, dominant_colors(photo)) << c.name;
+        EXPECT_EQ(from_sample.size(), static_cast<std::size_t>(PALETTE_SIZE)) << c.name;
+    }
+}
+
 TEST(DominantColors, RefusesImagesItCannotRead) {
     const Image empty;
     EXPECT_THROW(dominant_colors(empty), Error);
@@ -100,6 +123,7 @@ TEST(DominantColors, RefusesImagesItCannotRead) {
     EXPECT_THROW(dominant_colors(rgba), Error);
     const Image rgb = Image::filled(4, 4, 3, Rgba{10, 20, 30, 255});
     EXPECT_THROW(dominant_colors(rgb, 0), Error);
+    EXPECT_THROW(dominant_colors_of_sample(rgba), Error);
 }
 
 }  // namespace

@@ -102,7 +102,7 @@ TEST_F(BatchTest, RemembersPalettesPerPhotoAndRunningTwiceAddsNewFiles) {
     ASSERT_TRUE(outcome && outcome->framed);
     EXPECT_EQ(outcome->framed->palette_colors, (Palette{{1, 2, 3}}));
 
-    batch.show_colors = false;
+    batch.choices.show_colors = false;
     run_batch(batch, 2, callbacks);
     EXPECT_EQ(outcome->destination.filename(), "p_framed_2.jpg");
     EXPECT_TRUE(outcome->framed->palette_colors.empty());

@@ -1,7 +1,7 @@
 // Three renders at once share the font and logo caches, starting with both
-// cold. Built and run under ThreadSanitizer by scripts/test; the program lives
-// in a folder of its own (tests/CMakeLists.txt), so the brand logos it puts
-// beside itself reach no other test.
+// cold: each finds its assets the way the callers' edge does, through the
+// caches, from logo files in a folder of the test's own. Built and run under
+// ThreadSanitizer by scripts/test.
 
 #include "framing/render.h"
 
@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "framing/assets.h"
-#include "framing/elements.h"
+#include "framing/frame_assets.h"
+#include "framing/frame_template.h"
 #include "tests/support/fixtures.h"
 
 namespace ovanta {
@@ -34,7 +34,7 @@ struct RenderCase {
 const RenderCase CASES[] = {
     {"classic_png", "classic", false, 360, 240},
     {"blurred_jpeg", "sample3", true, 240, 320},
-    {"white_logo_png", "sample6", false, 300, 300},
+    {"white_logo_png", "sample5", false, 300, 300},
 };
 
 void expect_same(const RenderResult& got, const RenderResult& want, const char* name) {
@@ -52,16 +52,13 @@ void expect_same(const RenderResult& got, const RenderResult& want, const char* 
 }
 
 TEST(ConcurrentRender, ThreeAtOnceMatchRendersMadeAlone) {
-    const fs::path assets = app_directory() / "assets";
-    fs::create_directories(assets);
+    const fs::path dir = testing::fresh_temp_dir("concurrent_render");
     testing::PngFixture rgba;
     rgba.kind = testing::PngKind::rgba;
-    testing::write_test_png(assets / "brand_logo.png",
+    testing::write_test_png(dir / "brand_logo.png",
                             Image::filled(120, 40, 4, Rgba{20, 30, 40, 255}), rgba);
-    testing::write_test_png(assets / "brand_logo_white.png",
+    testing::write_test_png(dir / "brand_logo_white.png",
                             Image::filled(90, 30, 4, Rgba{250, 250, 250, 200}), rgba);
-
-    const fs::path dir = testing::fresh_temp_dir("concurrent_render");
     const testing::TiffEntry model{272, std::string("Test Camera")};
     const testing::TiffEntry exposure{33434, std::vector<testing::TiffRational>{{1, 250}}};
     std::vector<fs::path> photos;
@@ -82,8 +79,14 @@ TEST(ConcurrentRender, ThreeAtOnceMatchRendersMadeAlone) {
     }
     const auto options_for = [](const RenderCase& c) {
         RenderOptions options;
-        options.template_id = c.template_id;
+        options.choices.template_id = c.template_id;
         return options;
+    };
+    const auto render = [&](std::size_t i) {
+        const FrameAssets assets =
+            frame_assets_with_logo(dir / frame_template(CASES[i].template_id).logo_filename);
+        EXPECT_TRUE(assets.logo) << CASES[i].name << ": the renders had no logo to share";
+        return render_framed_image(photos[i], options_for(CASES[i]), assets);
     };
 
     // Concurrent first, while the caches are still empty.
@@ -96,19 +99,17 @@ TEST(ConcurrentRender, ThreeAtOnceMatchRendersMadeAlone) {
             threads.emplace_back([&, i] {
                 start.arrive_and_wait();
                 try {
-                    concurrent[i] = render_framed_image(photos[i], options_for(CASES[i]));
+                    concurrent[i] = render(i);
                 } catch (const std::exception& error) {
                     failures[i] = error.what();
                 }
             });
         }
     }
-    ASSERT_TRUE(load_brand_logo("brand_logo.png") && load_brand_logo("brand_logo_white.png"))
-        << "the renders had no logo to share";
     for (std::size_t i = 0; i < std::size(CASES); ++i) {
         const RenderCase& c = CASES[i];
         ASSERT_TRUE(concurrent[i]) << c.name << ": " << failures[i];
-        const RenderResult alone = render_framed_image(photos[i], options_for(c));
+        const RenderResult alone = render(i);
         EXPECT_FALSE(alone.exif_caption.empty()) << c.name;
         expect_same(*concurrent[i], alone, c.name);
     }

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
+#include <cstring>
 
-#include "framing/assets.h"
+#include "framing/fonts.h"
+#include "framing/frame_assets.h"
+#include "framing/layout.h"
 #include "imaging/error.h"
 #include "tests/support/fixtures.h"
 
@@ -32,8 +34,10 @@ private:
     TextBox box_;
 };
 
+const Rgba WHITE{255, 255, 255, 255};
+
 TEST(Elements, DrawCenteredMayEndInAHalf) {
-    Image paper = Image::filled(1000, 50, 4, Rgba{255, 255, 255, 255});
+    Image paper = Image::filled(1000, 50, 4, WHITE);
     const RecordingFont font(TextBox{2, 4, 303, 20});  // 301 wide
     draw_centered(paper, 17, "caption", font, Rgb{0x20, 0x20, 0x20}, 1000);
     EXPECT_EQ(font.drawn_x, 349.5);
@@ -48,88 +52,139 @@ TEST(Elements, CenteredTextYRoundsHalfToEven) {
     EXPECT_EQ(centered_text_y("caption", font, 0, 17), -4 + 0);  // 0.5 - 4 -> -3.5 -> -4
 }
 
-// Logos are found beside the test program, under names of this process's own.
-class LogoTest : public ::testing::Test {
+// Placed text lands on the same paper pixel whether drawn on the whole paper
+// or on a patch of it: the centred origin is rounded on the paper (930.5 goes
+// to 930), never after the patch's shift (47.5 would go to 48).
+TEST(Elements, PlacedTextIsPlacedOnThePaperNotOnThePatch) {
+    const RecordingFont font(TextBox{2, 4, 303, 20});
+    Image patch = Image::filled(400, 200, 4, WHITE);
+    struct Case {
+        const char* name;
+        PlacedText place;
+        double x;
+        int y;
+    };
+    const Case cases[] = {
+        {"origin on the band's top", {{0, 900, 1000, 16}, false}, 349.5 - 100, 900 - 883},
+        {"centred on the ink, a tie", {{0, 883, 1000, 119}, true}, 349.5 - 100, 930 - 883},
+    };
+    for (const Case& c : cases) {
+        draw_text(PaperPatch(patch, 100, 883), c.place, "caption", font, Rgb{1, 2, 3});
+        EXPECT_EQ(font.drawn_x, c.x) << c.name;
+        EXPECT_EQ(font.drawn_y, c.y) << c.name;
+    }
+}
+
+// The logo is drawn in the box the layout placed it in, centred across the
+// paper and shrunk to its target (never enlarged); the box's height is the
+// predicted height that places the caption.
+TEST(Elements, LogoIsDrawnInItsPlacedBox) {
+    struct Case {
+        const char* name;
+        Size logo;
+        PixelRect box;  // on the 1280-wide paper of a 1200 x 800 photo, brand size 38
+    };
+    const Case cases[] = {
+        {"shrunk to 152 x 51", {600, 200}, {564, 883, 152, 51}},
+        {"a small logo keeps its size", {100, 40}, {590, 883, 100, 40}},
+    };
+    for (const Case& c : cases) {
+        const FrameLayout l = compute_layout(1200, 800, "classic", c.logo);
+        EXPECT_EQ(l.mark.box, c.box) << c.name;
+        EXPECT_TRUE(l.mark.logo) << c.name;
+        EXPECT_EQ(l.logo_height, c.box.height) << c.name;
+
+        const Image logo = Image::filled(c.logo.width, c.logo.height, 4, Rgba{200, 0, 0, 255});
+        Image paper = Image::filled(l.paper_width, l.paper_height, 4, WHITE);
+        EXPECT_EQ(draw_brand_mark(paper, l.mark, &logo, nullptr), c.box.height) << c.name;
+        const PixelRect& b = c.box;
+        EXPECT_EQ(paper.pixel(b.left, b.top)[1], 0) << c.name << ": top-left inside";
+        EXPECT_EQ(paper.pixel(b.right() - 1, b.bottom() - 1)[1], 0) << c.name << ": bottom-right inside";
+        EXPECT_EQ(paper.pixel(b.left - 1, b.top + 5)[1], 255) << c.name << ": left of the box";
+        EXPECT_EQ(paper.pixel(b.right(), b.top + 5)[1], 255) << c.name << ": right of the box";
+        EXPECT_EQ(paper.pixel(b.left + 5, b.bottom())[1], 255) << c.name << ": under the box";
+    }
+}
+
+// Every logo size the brand mark can meet: the drawn size's height is the
+// predicted height, so the caption never moves when the mark is drawn.
+TEST(Elements, DrawnLogoHeightIsThePredictedHeight) {
+    for (const int canvas : {300, 1280, 6405}) {
+        for (const int size : {28, 38, 192}) {
+            for (int width = 1; width <= 700; width += 13) {
+                for (int height = 1; height <= 400; height += 11) {
+                    const Size logo{width, height};
+                    ASSERT_EQ(brand_logo_size(canvas, size, logo).height,
+                              brand_mark_height_for(canvas, size, logo))
+                        << width << " x " << height << " on " << canvas << " at " << size;
+                }
+            }
+        }
+    }
+}
+
+TEST(Elements, TextMarkCountsItsSize) {
+    const FrameLayout l = compute_layout(300, 200, "classic", std::nullopt);
+    EXPECT_FALSE(l.mark.logo);
+    EXPECT_EQ(l.mark.box, (PixelRect{0, l.logo_y, l.paper_width, l.logo_size}));
+    EXPECT_EQ(l.logo_height, l.logo_size);
+    Image paper = Image::filled(l.paper_width, l.paper_height, 4, WHITE);
+    const std::shared_ptr<const Font> bold = load_font(l.logo_size, true);
+    EXPECT_EQ(draw_brand_mark(paper, l.mark, nullptr, bold.get()), l.logo_size);
+    bool inked = false;
+    for (int y = 0; y < paper.height() && !inked; ++y)
+        for (int x = 0; x < paper.width() && !inked; ++x) inked = paper.pixel(x, y)[0] == 0x11;
+    EXPECT_TRUE(inked) << "Quorvel is drawn in #111111";
+}
+
+// Logo files go through the cache from a folder of the test's own.
+class LogoFileTest : public ::testing::Test {
 protected:
-    std::string logo(int width, int height) {
-        const std::string name = "test-logo-" + std::to_string(width) + "x" +
-                                 std::to_string(height) + "-" + std::to_string(getpid()) + ".png";
-        const fs::path path = app_directory() / "assets" / name;
-        fs::create_directories(path.parent_path());
+    void SetUp() override { dir_ = testing::fresh_temp_dir("logos"); }
+    fs::path logo(const char* name, int width, int height) {
         testing::PngFixture fixture;
         fixture.kind = testing::PngKind::rgba;
-        testing::write_test_png(path, Image::filled(width, height, 4, Rgba{200, 0, 0, 255}), fixture);
-        created_.push_back(path);
-        return name;
+        testing::write_test_png(dir_ / name, Image::filled(width, height, 4, Rgba{200, 0, 0, 255}),
+                                fixture);
+        return dir_ / name;
     }
-    void TearDown() override {
-        for (const fs::path& path : created_) fs::remove(path);
-    }
-    std::vector<fs::path> created_;
+    fs::path dir_;
 };
 
-TEST_F(LogoTest, ShrunkLogoIsCentredAndItsHeightPredicted) {
-    const std::string wide = logo(600, 200);
-    Image paper = Image::filled(1280, 300, 4, Rgba{255, 255, 255, 255});
-    EXPECT_EQ(brand_mark_height(1280, 38, wide), 51);
-    EXPECT_EQ(draw_brand_mark(paper, 10, 38, wide), 51);
-    // 152 x 51 at x = 564: the corners inside are red, the pixels beside white.
-    EXPECT_EQ(paper.pixel(564, 10)[1], 0);
-    EXPECT_EQ(paper.pixel(564 + 151, 10 + 50)[1], 0);
-    EXPECT_EQ(paper.pixel(563, 30)[1], 255);
-    EXPECT_EQ(paper.pixel(564 + 152, 30)[1], 255);
-    EXPECT_EQ(paper.pixel(600, 10 + 51)[1], 255);
-}
+TEST_F(LogoFileTest, CopiesAreTheCallersAndBadFilesFail) {
+    const fs::path path = logo("logo.png", 30, 20);
+    Image first = load_brand_logo_cached(path);
+    first.pixel(0, 0)[0] = 1;
+    EXPECT_EQ(load_brand_logo_cached(path).pixel(0, 0)[0], 200) << "the cached logo is untouched";
+    EXPECT_EQ(shared_brand_logo(path), shared_brand_logo(path)) << "one decode, shared";
+    EXPECT_EQ(frame_assets_with_logo(path).logo, shared_brand_logo(path));
+    EXPECT_FALSE(frame_assets_with_logo(std::nullopt).logo) << "no file: the text mark";
 
-TEST_F(LogoTest, SmallLogoIsNeverEnlarged) {
-    const std::string small = logo(100, 40);
-    Image paper = Image::filled(1280, 100, 4, Rgba{255, 255, 255, 255});
-    EXPECT_EQ(brand_mark_height(1280, 38, small), 40);
-    EXPECT_EQ(draw_brand_mark(paper, 0, 38, small), 40);
-    EXPECT_EQ(paper.pixel(590, 0)[1], 0);
-    EXPECT_EQ(paper.pixel(589, 0)[1], 255);
-    EXPECT_EQ(paper.pixel(690, 0)[1], 255);
-}
-
-TEST_F(LogoTest, CopiesAreTheCallersAndBadFilesFail) {
-    const std::string name = logo(30, 20);
-    std::optional<Image> first = load_brand_logo(name);
-    ASSERT_TRUE(first);
-    first->pixel(0, 0)[0] = 1;
-    EXPECT_EQ(load_brand_logo(name)->pixel(0, 0)[0], 200) << "the cached logo is untouched";
-
-    const fs::path bad = app_directory() / "assets" / ("bad-" + std::to_string(getpid()) + ".png");
+    const fs::path bad = dir_ / "bad.png";
     testing::write_bytes(bad, {'n', 'o', 'p', 'e'});
-    created_.push_back(bad);
-    try {
-        brand_mark_height(1280, 38, bad.filename().string());
-        ADD_FAILURE() << "a logo that is no image was used";
-    } catch (const Error& error) {
-        // The logo's problem, with its own failure kept as data for the window.
-        EXPECT_EQ(error.kind(), ErrorKind::logo_unusable);
-        EXPECT_EQ(error.file(), bad);
-        ASSERT_NE(error.cause(), nullptr);
-        EXPECT_EQ(error.cause()->kind(), ErrorKind::not_an_image);
-        EXPECT_EQ(error_text(error, "photo.jpg"),
-                  "cannot use the brand logo " + bad.string() + ": not a JPEG, PNG, HEIC, AVIF, WebP or TIFF image");
+    for (const char* attempt : {"first", "again: nothing was cached"}) {
+        try {
+            frame_assets_with_logo(bad);
+            ADD_FAILURE() << attempt << ": a logo that is no image was used";
+        } catch (const Error& error) {
+            // The logo's problem, with its own failure kept as data for the window.
+            EXPECT_EQ(error.kind(), ErrorKind::logo_unusable) << attempt;
+            EXPECT_EQ(error.file(), bad) << attempt;
+            ASSERT_NE(error.cause(), nullptr) << attempt;
+            EXPECT_EQ(error.cause()->kind(), ErrorKind::not_an_image) << attempt;
+            EXPECT_EQ(error_text(error, "photo.jpg"),
+                      "cannot use the brand logo " + bad.string() + ": not a JPEG, PNG, HEIC, AVIF, WebP or TIFF image")
+                << attempt;
+        }
     }
     EXPECT_FALSE(load_brand_logo("no-such-logo.png"));
 }
 
-TEST(Elements, TextFallbackCountsItsSize) {
-    Image paper = Image::filled(400, 100, 4, Rgba{255, 255, 255, 255});
-    EXPECT_EQ(brand_mark_height(400, 38, "no-such-logo.png"), 38);
-    EXPECT_EQ(draw_brand_mark(paper, 10, 38, "no-such-logo.png"), 38);
-    bool inked = false;
-    for (int y = 0; y < 100 && !inked; ++y)
-        for (int x = 0; x < 400 && !inked; ++x) inked = paper.pixel(x, y)[0] == 0x11;
-    EXPECT_TRUE(inked) << "Quorvel is drawn in #111111";
-}
-
 TEST(Elements, SwatchesFillOutlineAndClip) {
-    Image paper = Image::filled(1280, 1000, 4, Rgba{255, 255, 255, 255});
     const Palette colors = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}, {13, 14, 15}};
-    draw_color_swatches(paper, colors, 1280, 800, 40, 840, 160, "classic");
+    const FrameLayout l = compute_layout(1200, 800, "classic", std::nullopt, 5);
+    Image paper = Image::filled(1280, 1000, 4, WHITE);
+    draw_color_swatches(paper, colors, l.swatch_squares, Rgb{0x22, 0x22, 0x22});
     // Squares of 20 pixels (inclusive corners) at x = 1105 + 29 i, y = 883.
     EXPECT_EQ(paper.pixel(1105, 883)[0], 0x22) << "outline";
     EXPECT_EQ(paper.pixel(1106, 884)[0], 1) << "fill";
@@ -139,12 +194,16 @@ TEST(Elements, SwatchesFillOutlineAndClip) {
     EXPECT_EQ(paper.pixel(1125, 890)[0], 255) << "gap";
     EXPECT_EQ(paper.pixel(1230, 893)[0], 13);
 
-    Image small = Image::filled(58, 106, 4, Rgba{255, 255, 255, 255});
-    draw_color_swatches(small, colors, 58, 10, 24, 34, 72, "classic");  // starts at x = -66
+    const FrameLayout tiny = compute_layout(10, 10, "classic", std::nullopt, 5);
+    ASSERT_EQ(tiny.swatch_squares.squares.front().left, -66);
+    Image small = Image::filled(58, 106, 4, WHITE);
+    draw_color_swatches(small, colors, tiny.swatch_squares, Rgb{0x22, 0x22, 0x22});
     EXPECT_EQ(small.pixel(34, 53)[0], 0x22) << "right edge of the last square";
-    Image untouched = Image::filled(10, 10, 4, Rgba{255, 255, 255, 255});
-    draw_color_swatches(untouched, {}, 10, 10, 2, 0, 5, "classic");
-    EXPECT_EQ(untouched.pixel(0, 0)[0], 255);
+    Image untouched = Image::filled(58, 106, 4, WHITE);
+    draw_color_swatches(untouched, {}, tiny.swatch_squares, Rgb{0x22, 0x22, 0x22});
+    for (int y = 0; y < 106; ++y)
+        ASSERT_EQ(std::memcmp(untouched.row(y), Image::filled(58, 1, 4, WHITE).row(0), 58 * 4), 0)
+            << "an empty palette draws nothing";
 }
 
 }  // namespace

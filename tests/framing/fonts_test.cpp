@@ -92,6 +92,22 @@ TEST(Assets, CandidatesInOrder) {
     EXPECT_TRUE(app_directory().is_absolute());
 }
 
+// The packaged folder is found from the program's own folder, wherever the
+// whole install was put, and only when it is there.
+TEST(Assets, PackagedFolderLiesBesideTheInstalledProgram) {
+    const fs::path dir = testing::fresh_temp_dir("assets_packaged");
+    const fs::path prefix = dir / "staging" / "usr";
+    fs::create_directories(prefix / "bin");
+    EXPECT_EQ(packaged_resource_folder(prefix / "bin"), std::nullopt) << "nothing installed";
+    fs::create_directories(prefix / "share");
+    testing::write_bytes(prefix / "share" / "ovanta", {1});
+    EXPECT_EQ(packaged_resource_folder(prefix / "bin"), std::nullopt) << "a file, not a folder";
+    fs::remove(prefix / "share" / "ovanta");
+    fs::create_directories(prefix / "share" / "ovanta" / "assets");
+    EXPECT_EQ(packaged_resource_folder(prefix / "bin"), prefix / "share" / "ovanta");
+    EXPECT_EQ(packaged_resource_folder(fs::path()), std::nullopt) << "no program folder";
+}
+
 struct AssetCase {
     const char* name;
     std::function<void(const fs::path& own_copy)> make;  // what stands in the program's folder

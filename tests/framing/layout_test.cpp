@@ -5,6 +5,14 @@
 namespace ovanta {
 namespace {
 
+// The surroundings of each kind; nullptr for the other kind.
+const BackdropLayout* backdrop_of(const FrameLayout& l) {
+    return std::get_if<BackdropLayout>(&l.surroundings);
+}
+const BlurredLayout* blurred_of(const FrameLayout& l) {
+    return std::get_if<BlurredLayout>(&l.surroundings);
+}
+
 // The 1200 x 800 photo (a 3:2 photo at preview size), s = 800, in every template.
 struct WorkedExample {
     const char* id;
@@ -56,25 +64,28 @@ TEST(Layout, WorkedExampleForEveryTemplate) {
 
 TEST(Layout, WorkedExampleSurroundings) {
     const FrameLayout classic = compute_layout(1200, 800, "classic", std::nullopt);
-    EXPECT_EQ(classic.shadow_margin, 56);
-    EXPECT_EQ(classic.shadow_rect, (Corners{61, 61, 1340, 1060}));
-    EXPECT_EQ(classic.shadow_blur, 14);
-    EXPECT_FALSE(classic.background_blur);
+    ASSERT_TRUE(backdrop_of(classic));
+    EXPECT_EQ(backdrop_of(classic)->margin, 56);
+    EXPECT_EQ(backdrop_of(classic)->shadow, (Corners{61, 61, 1340, 1060}));
+    EXPECT_EQ(backdrop_of(classic)->shadow_blur, 14);
+    EXPECT_FALSE(blurred_of(classic));
     EXPECT_FALSE(classic.outline_width);
 
     const FrameLayout sample2 = compute_layout(1200, 800, "sample2", std::nullopt);
-    EXPECT_EQ(sample2.shadow_margin, 56);
-    EXPECT_EQ(sample2.shadow_rect, (Corners{107, 1058, 1285, 1066}));
-    EXPECT_EQ(sample2.shadow_blur, 8);
+    ASSERT_TRUE(backdrop_of(sample2));
+    EXPECT_EQ(backdrop_of(sample2)->margin, 56);
+    EXPECT_EQ(backdrop_of(sample2)->shadow, (Corners{107, 1058, 1285, 1066}));
+    EXPECT_EQ(backdrop_of(sample2)->shadow_blur, 8);
 
     for (const char* id : {"sample3", "sample4", "sample5", "sample6"}) {
         const FrameLayout l = compute_layout(1200, 800, id, std::nullopt);
-        EXPECT_EQ(l.outer_left, 220) << id;
-        EXPECT_EQ(l.outer_right, 215) << id;
-        EXPECT_EQ(l.outer_top, 66) << id;
-        EXPECT_EQ(l.outer_bottom, 71) << id;
-        EXPECT_EQ(l.background_blur, 13) << id;
-        EXPECT_FALSE(l.shadow_rect) << id;
+        ASSERT_TRUE(blurred_of(l)) << id;
+        EXPECT_EQ(blurred_of(l)->outer_left, 220) << id;
+        EXPECT_EQ(blurred_of(l)->outer_right, 215) << id;
+        EXPECT_EQ(blurred_of(l)->outer_top, 66) << id;
+        EXPECT_EQ(blurred_of(l)->outer_bottom, 71) << id;
+        EXPECT_EQ(blurred_of(l)->blur, 13) << id;
+        EXPECT_FALSE(backdrop_of(l)) << id;
     }
     EXPECT_EQ(compute_layout(1200, 800, "sample5", std::nullopt).outline_width, 1);
     EXPECT_EQ(compute_layout(1200, 800, "sample6", std::nullopt).outline_width, 1);
@@ -93,11 +104,12 @@ TEST(Layout, FullSizeAndSmallClassic) {
     EXPECT_EQ(big.swatches.size, 96);
     EXPECT_EQ(big.swatches.gap, 48);
     EXPECT_EQ(big.swatches.x, 5528);
-    EXPECT_EQ(big.shadow_margin, 280);
+    ASSERT_TRUE(backdrop_of(big));
+    EXPECT_EQ(backdrop_of(big)->margin, 280);
     EXPECT_EQ(big.framed_width, 6960);
     EXPECT_EQ(big.framed_height, 5560);
-    EXPECT_EQ(big.shadow_rect->x0 - big.shadow_margin, 24);
-    EXPECT_EQ(big.shadow_blur, 72);
+    EXPECT_EQ(backdrop_of(big)->shadow.x0 - backdrop_of(big)->margin, 24);
+    EXPECT_EQ(backdrop_of(big)->shadow_blur, 72);
     EXPECT_EQ(big.photo_rect, (PixelRect{480, 480, 6000, 4000}));
 
     const FrameLayout small = compute_layout(400, 300, "classic", std::nullopt);
@@ -109,11 +121,12 @@ TEST(Layout, FullSizeAndSmallClassic) {
     EXPECT_EQ(small.caption_size, 16);
     EXPECT_EQ(small.swatches.size, 16);
     EXPECT_EQ(small.swatches.gap, 5);
-    EXPECT_EQ(small.shadow_margin, 32);
+    ASSERT_TRUE(backdrop_of(small));
+    EXPECT_EQ(backdrop_of(small)->margin, 32);
     EXPECT_EQ(small.framed_width, 512);
     EXPECT_EQ(small.framed_height, 460);
-    EXPECT_EQ(small.shadow_rect->x0 - small.shadow_margin, 3);
-    EXPECT_EQ(small.shadow_blur, 8);
+    EXPECT_EQ(backdrop_of(small)->shadow.x0 - backdrop_of(small)->margin, 3);
+    EXPECT_EQ(backdrop_of(small)->shadow_blur, 8);
 }
 
 TEST(Layout, TiesGoToTheEvenNeighbour) {
@@ -146,7 +159,8 @@ TEST(Layout, UnknownIdsLayOutAsClassic) {
         const FrameLayout l = compute_layout(1200, 800, id, std::nullopt);
         EXPECT_EQ(l.frame->id, "classic") << id;
         EXPECT_EQ(l.bottom, classic.bottom) << id;
-        EXPECT_EQ(l.shadow_rect, classic.shadow_rect) << id;
+        ASSERT_TRUE(backdrop_of(l)) << id;
+        EXPECT_EQ(backdrop_of(l)->shadow, backdrop_of(classic)->shadow) << id;
         EXPECT_EQ(l.photo_rect, classic.photo_rect) << id;
     }
 }

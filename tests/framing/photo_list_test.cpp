@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include "imaging/error.h"
+#include "imaging/strings.h"
 #include "tests/support/fixtures.h"
 
 namespace ovanta {
@@ -85,6 +91,128 @@ TEST(PhotoList, SamePhotoFollowsThePlatformRule) {
 #endif
     EXPECT_EQ(default_output_folder("/p/trip/"), fs::path("/p/trip/framed-output"));
 }
+
+// The list judges names only: paths need not exist, and one photo is kept
+// once however often and however it is spelt.
+TEST(PhotoList, NewPhotosJudgeNamesOnly) {
+    struct Case {
+        const char* name;
+        std::vector<fs::path> listed;
+        std::vector<fs::path> candidates;
+        std::vector<fs::path> expected;
+    };
+    const Case cases[] = {
+        {"nothing listed", {}, {"/p/b.jpg", "/p/a.PNG", "/p/n.txt"}, {"/p/b.jpg", "/p/a.PNG"}},
+        {"listed ones left out", {"/p/a.jpg"}, {"/p/a.jpg", "/p/c.jpg"}, {"/p/c.jpg"}},
+        {"other spellings of one listed", {"/p/a.jpg"}, {"/p/./a.jpg", "/p/q/../a.jpg", "/p//a.jpg"}, {}},
+        {"twice among the new, first place kept", {}, {"/p/b.jpg", "/p/a.jpg", "/p/./b.jpg"},
+         {"/p/b.jpg", "/p/a.jpg"}},
+        {"normalised", {}, {"/p/./q//c.jpeg"}, {"/p/q/c.jpeg"}},
+#if defined(_WIN32)
+        {"letter case is one photo", {"C:/p/a.jpg"}, {"C:/p/A.JPG"}, {}},
+#else
+        {"letter case is two photos", {"/p/a.jpg"}, {"/p/A.JPG"}, {"/p/A.JPG"}},
+#endif
+    };
+    for (const Case& c : cases) {
+        std::vector<fs::path> expected;
+        for (const fs::path& p : c.expected) expected.push_back(fs::path(p).make_preferred());
+        EXPECT_EQ(new_photos(c.listed, c.candidates), expected) << c.name;
+    }
+}
+
+// Files and folders handed over (a drop, the command line's operands): one
+// walk for both, and everything that offers no photo is told apart.
+TEST(PhotoList, OfferedPhotosFromFilesAndFolders) {
+    const fs::path dir = testing::fresh_temp_dir("photo_list_offered");
+    for (const char* name : {"trip/IMG_2.jpg", "trip/img_10.JPG", "trip/notes.txt",
+                             "trip/inner.jpg/deep.jpg", "loose.png", "readme.md", "empty/x.txt"}) {
+        fs::create_directories((dir / name).parent_path());
+        testing::write_bytes(dir / name, {1});
+    }
+    struct Case {
+        const char* name;
+        std::vector<std::string> given;
+        std::vector<std::string> listed;
+        std::vector<std::string> photos;
+        std::vector<std::pair<std::string, ErrorKind>> problems;
+        std::vector<std::string> not_photos;
+        std::vector<std::string> folders;
+    };
+    const Case cases[] = {
+        {"a folder gives its direct photos in Windows order", {"trip"}, {},
+         {"trip/img_10.JPG", "trip/IMG_2.jpg"}, {}, {}, {"trip"}},
+        {"a folder and a photo in it: once, where first met", {"loose.png", "trip/IMG_2.jpg", "trip"}, {},
+         {"loose.png", "trip/IMG_2.jpg", "trip/img_10.JPG"}, {}, {}, {"trip"}},
+        {"photos already listed are left out", {"trip", "loose.png"}, {"trip/IMG_2.jpg"},
+         {"trip/img_10.JPG", "loose.png"}, {}, {}, {"trip"}},
+        {"a folder named like a photo is a folder", {"trip/inner.jpg"}, {},
+         {"trip/inner.jpg/deep.jpg"}, {}, {}, {"trip/inner.jpg"}},
+        {"a folder without photos is still a folder", {"empty"}, {}, {}, {}, {}, {"empty"}},
+        {"a file that is no photo", {"readme.md", "loose.png"}, {}, {"loose.png"}, {}, {"readme.md"}, {}},
+        {"names that name nothing", {"gone.jpg", "nowhere", "loose.png"}, {}, {"loose.png"},
+         {{"gone.jpg", ErrorKind::not_found}, {"nowhere", ErrorKind::not_found}}, {}, {}},
+        {"spellings are normalised", {"./trip/../loose.png", "trip/"}, {},
+         {"loose.png", "trip/img_10.JPG", "trip/IMG_2.jpg"}, {}, {}, {"trip/"}},
+    };
+    const auto at = [&](const std::string& name) { return normalised_photo_path(dir / name); };
+    const auto kind_name = [](ErrorKind kind) {
+        return kind == ErrorKind::not_found           ? std::string("not_found")
+               : kind == ErrorKind::folder_unlistable ? std::string("folder_unlistable")
+                                                      : std::string("other");
+    };
+    for (const Case& c : cases) {
+        std::vector<fs::path> given;
+        std::vector<fs::path> listed;
+        std::vector<fs::path> photos;
+        std::vector<std::string> problems;
+        std::vector<fs::path> not_photos;
+        std::vector<fs::path> folders;
+        for (const std::string& name : c.given) given.push_back(dir / name);
+        for (const std::string& name : c.listed) listed.push_back(at(name));
+        for (const std::string& name : c.photos) photos.push_back(at(name));
+        for (const auto& [name, kind] : c.problems)
+            problems.push_back(path_text(dir / name) + ": " + kind_name(kind));
+        for (const std::string& name : c.not_photos) not_photos.push_back(dir / name);
+        for (const std::string& name : c.folders) folders.push_back(at(name));
+
+        const OfferedPhotos offered = offered_photos(given, listed);
+        std::vector<std::string> met;
+        for (const PathProblem& problem : offered.problems) {
+            met.push_back(path_text(problem.path) + ": " + kind_name(problem.error.kind()));
+        }
+        EXPECT_EQ(offered.photos, photos) << c.name;
+        EXPECT_EQ(met, problems) << c.name;
+        EXPECT_EQ(offered.not_photos, not_photos) << c.name;
+        EXPECT_EQ(offered.folders, folders) << c.name;
+    }
+}
+
+#if !defined(_WIN32)
+// What is neither a folder nor a regular file is taken by its name: reading
+// it says what it is, in the photo's own failure. A folder that cannot be
+// listed is a problem of its own.
+TEST(PhotoList, OfferedPhotosTakeOddEntriesByName) {
+    const fs::path dir = testing::fresh_temp_dir("photo_list_odd");
+    ASSERT_EQ(mkfifo((dir / "pipe.jpg").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((dir / "pipe.txt").c_str(), 0600), 0);
+    fs::create_directories(dir / "locked");
+    fs::permissions(dir / "locked", fs::perms::none);
+    const bool locked_is_unreadable = access((dir / "locked").c_str(), R_OK) != 0;
+
+    const OfferedPhotos offered = offered_photos({dir / "pipe.jpg", dir / "pipe.txt", dir / "locked"});
+    fs::permissions(dir / "locked", fs::perms::owner_all);
+
+    EXPECT_EQ(offered.photos, std::vector<fs::path>{dir / "pipe.jpg"});
+    EXPECT_EQ(offered.not_photos, std::vector<fs::path>{dir / "pipe.txt"});
+    EXPECT_EQ(offered.folders, std::vector<fs::path>{dir / "locked"});
+    if (locked_is_unreadable) {
+        ASSERT_EQ(offered.problems.size(), 1u);
+        EXPECT_EQ(offered.problems[0].path, dir / "locked");
+        EXPECT_EQ(offered.problems[0].error.kind(), ErrorKind::folder_unlistable);
+    }
+}
+#endif
 
 }  // namespace
 }  // namespace ovanta

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "framing/frame_assets.h"
 #include "framing/framed_file.h"
 #include "imaging/error.h"
 #include "imaging/photo_file.h"
@@ -18,6 +19,9 @@ Rgba pixel_at(const Image& image, int x, int y) {
     const std::uint8_t* p = image.pixel(x, y);
     return Rgba{p[0], p[1], p[2], image.channels() == 4 ? p[3] : std::uint8_t{255}};
 }
+
+// No logo file: the text mark, with the fonts as shipped.
+FrameAssets text_mark() { return frame_assets_with_logo(std::nullopt); }
 
 // A lossless photo with a known pixel pattern.
 fs::path png_photo(const fs::path& dir, const char* name, int width, int height) {
@@ -37,10 +41,10 @@ TEST_F(RenderTest, PhotoLiesUnchangedAtPhotoRectInEveryTemplate) {
     const Image original = testing::asymmetric_image(120, 80);
     for (const std::string_view id : TEMPLATE_IDS) {
         RenderOptions options;
-        options.template_id = std::string(id);
+        options.choices.template_id = std::string(id);
         options.palette_override = Palette{{255, 0, 0}};
-        options.show_logo = false;  // a top-border mark may overlap the photo
-        const RenderResult result = render_framed_image(photo, options);
+        options.choices.show_logo = false;  // a top-border mark may overlap the photo
+        const RenderResult result = render_framed_image(photo, options, text_mark());
         const FrameLayout layout = compute_layout(120, 80, id, std::nullopt, 1);
         ASSERT_EQ(result.photo_rect, layout.photo_rect) << id;
         EXPECT_EQ(result.framed_image.width(), layout.framed_width) << id;
@@ -58,7 +62,7 @@ TEST_F(RenderTest, PaperBackdropAndSwatchColours) {
     const fs::path photo = png_photo(dir_, "photo.png", 600, 400);
     RenderOptions options;
     options.palette_override = Palette{{10, 20, 30}, {200, 100, 0}};
-    const RenderResult result = render_framed_image(photo, options);
+    const RenderResult result = render_framed_image(photo, options, text_mark());
     const FrameLayout l = compute_layout(600, 400, "classic", std::nullopt, 2);
     const Image& framed = result.framed_image;
     EXPECT_EQ(pixel_at(framed, 0, 0), (Rgba{0xF7, 0xF7, 0xF7, 255})) << "backdrop";
@@ -86,9 +90,9 @@ TEST_F(RenderTest, FrostedPaperLetsTheBackgroundThrough) {
     const fs::path path = dir_ / "flat.png";
     testing::write_test_png(path, Image::filled(200, 100, 3, Rgba{0, 100, 200, 255}));
     RenderOptions options;
-    options.template_id = "sample6";
-    options.show_colors = false;
-    const RenderResult result = render_framed_image(path, options);
+    options.choices.template_id = "sample6";
+    options.choices.show_colors = false;
+    const RenderResult result = render_framed_image(path, options, text_mark());
     const FrameLayout l = compute_layout(200, 100, "sample6", std::nullopt, 0);
     const auto over = [](int paper, int below) { return (paper * 38 + below * 217 + 127) / 255; };
     const Rgba got = pixel_at(result.framed_image, l.paper_x + 5, l.paper_y + l.top + 50);
@@ -112,18 +116,18 @@ TEST_F(RenderTest, ElementsLandInTheirBorders) {
     testing::write_test_png(path, Image::filled(600, 400, 3, Rgba{255, 255, 255, 255}));
     for (const char* id : {"classic", "sample4"}) {
         RenderOptions options;
-        options.template_id = id;
+        options.choices.template_id = id;
         options.caption_override = "50mm  f/1.8  1/125  ISO200";
         options.palette_override = Palette{{200, 30, 30}};
-        const RenderResult with = render_framed_image(path, options);
+        const RenderResult with = render_framed_image(path, options, text_mark());
         const FrameLayout l = compute_layout(600, 400, id, std::nullopt, 1);
-        if (l.frame->top_logo) {
+        if (std::holds_alternative<DownFromPaperTop>(l.frame->mark)) {
             EXPECT_TRUE(has_ink(with.framed_image, l, 0, l.top)) << id << ": mark in the top border";
         }
         EXPECT_TRUE(has_ink(with.framed_image, l, l.info_start, l.paper_height)) << id;
 
-        options.show_logo = options.show_exif = options.show_colors = false;
-        const RenderResult without = render_framed_image(path, options);
+        options.choices.show_logo = options.choices.show_exif = options.choices.show_colors = false;
+        const RenderResult without = render_framed_image(path, options, text_mark());
         EXPECT_FALSE(has_ink(without.framed_image, l, 0, l.paper_height)) << id << ": nothing drawn";
     }
 }
@@ -134,7 +138,7 @@ TEST_F(RenderTest, OrientationSixIsFramedAsPortrait) {
     fixture.exif = testing::make_exif_tiff({{274, std::vector<std::uint16_t>{6}},
                                             {271, std::string("Maker")}});
     testing::write_test_jpeg(path, testing::asymmetric_image(90, 60), fixture);
-    const RenderResult result = render_framed_image(path);
+    const RenderResult result = render_framed_image(path, {}, text_mark());
     EXPECT_EQ(result.photo_rect.width, 60);
     EXPECT_EQ(result.photo_rect.height, 90);
 }
@@ -142,26 +146,26 @@ TEST_F(RenderTest, OrientationSixIsFramedAsPortrait) {
 TEST_F(RenderTest, SwitchesAndOverrides) {
     const fs::path photo = png_photo(dir_, "photo.png", 300, 200);
     RenderOptions off;
-    off.show_colors = false;
+    off.choices.show_colors = false;
     off.palette_override = Palette{{1, 2, 3}};
     off.caption_override = "50mm  f/1.8";
-    off.show_exif = false;
-    const RenderResult result = render_framed_image(photo, off);
+    off.choices.show_exif = false;
+    const RenderResult result = render_framed_image(photo, off, text_mark());
     EXPECT_TRUE(result.palette_colors.empty()) << "no colours even with a palette given";
     EXPECT_EQ(result.exif_caption, "50mm  f/1.8") << "caption kept though not drawn";
 
     RenderOptions automatic;
-    const RenderResult with_palette = render_framed_image(photo, automatic);
+    const RenderResult with_palette = render_framed_image(photo, automatic, text_mark());
     EXPECT_EQ(with_palette.palette_colors.size(), 5u);
 
     // A caption drawn or not changes only the caption's rows.
     RenderOptions caption_on;
     caption_on.caption_override = "Quorvel 50mm";
-    caption_on.show_colors = false;
+    caption_on.choices.show_colors = false;
     RenderOptions caption_off = caption_on;
-    caption_off.show_exif = false;
-    const Image a = render_framed_image(photo, caption_on).framed_image;
-    const Image b = render_framed_image(photo, caption_off).framed_image;
+    caption_off.choices.show_exif = false;
+    const Image a = render_framed_image(photo, caption_on, text_mark()).framed_image;
+    const Image b = render_framed_image(photo, caption_off, text_mark()).framed_image;
     ASSERT_EQ(a.size_bytes(), b.size_bytes());
     EXPECT_NE(std::memcmp(a.data(), b.data(), a.size_bytes()), 0);
 }
@@ -170,16 +174,16 @@ TEST_F(RenderTest, MaxSourceEdgeReducesBeforeLayout) {
     const fs::path photo = png_photo(dir_, "wide.png", 1300, 500);
     RenderOptions options;
     options.max_source_edge = 1200;
-    options.show_colors = false;
-    const RenderResult result = render_framed_image(photo, options);
+    options.choices.show_colors = false;
+    const RenderResult result = render_framed_image(photo, options, text_mark());
     EXPECT_EQ(result.photo_rect.width, 1200);
     EXPECT_EQ(result.photo_rect.height, 462);
 }
 
 TEST_F(RenderTest, BadSourcesFailWithTheDecodersWords) {
     testing::write_bytes(dir_ / "text.jpg", {'h', 'e', 'l', 'l', 'o'});
-    EXPECT_THROW(render_framed_image(dir_ / "text.jpg"), Error);
-    EXPECT_THROW(render_framed_image(dir_ / "absent.jpg"), Error);
+    EXPECT_THROW(render_framed_image(dir_ / "text.jpg", {}, text_mark()), Error);
+    EXPECT_THROW(render_framed_image(dir_ / "absent.jpg", {}, text_mark()), Error);
 }
 
 TEST_F(RenderTest, FailedRenderLeavesNoFolderAndNoFile) {

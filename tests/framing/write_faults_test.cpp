@@ -85,7 +85,7 @@ protected:
             fs::create_directories(dir_ / "in");
             testing::write_test_png(batch_.files.back(), noisy_image(1000, 800));
         }
-        batch_.show_colors = false;  // the palette of noise is not the point
+        batch_.choices.show_colors = false;  // the palette of noise is not the point
     }
     fs::path dir_;
     BatchSnapshot batch_;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "imaging/error.h"
 
@@ -207,6 +209,76 @@ TEST(Resample, RefusesBadInput) {
     EXPECT_THROW(shrink_to_fit(image, 0, 10), Error);
     EXPECT_THROW(cover_fit(image, 10, 0), Error);
     EXPECT_THROW(cover_fit(image, -5, 10), Error);
+}
+
+}  // namespace
+}  // namespace ovanta
+
+namespace ovanta {
+namespace {
+
+// Rows of varied colour (and opacity) without any symmetry.
+Image varied(int width, int height, int channels) {
+    Image image(width, height, channels);
+    std::uint32_t state = 12345;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            state = state * 1103515245u + 12345u;
+            std::uint8_t* p = image.pixel(x, y);
+            p[0] = static_cast<std::uint8_t>((x * 7 + y * 3) ^ (state >> 24));
+            p[1] = static_cast<std::uint8_t>(y * 255 / height);
+            p[2] = static_cast<std::uint8_t>(state >> 16);
+            if (channels == 4) p[3] = static_cast<std::uint8_t>((x / 5 + y / 7) % 3 * 127);
+        }
+    }
+    return image;
+}
+
+// One pass over the rows for several jobs gives each job exactly what it gets
+// alone: whole-block reductions (16- and 32-bit sums), a thin edge line, an
+// enlargement that reads rows directly, for RGB and for opacity-weighted RGBA.
+TEST(ResampleRegions, EachJobGetsWhatItGetsAlone) {
+    struct Job {
+        const char* name;
+        ResampleJob job;
+    };
+    const Job jobs[] = {
+        {"shrink to a palette sample", {{0, 0, 1500, 1100}, 420, 308, 2}},
+        {"cover region, one sample per pixel", {{100.25, 0, 1400.75, 1100}, 300, 210, 1}},
+        {"left edge line", {{0, 0, 0.7, 1100}, 1, 200, 1}},
+        {"bottom edge line", {{0, 1099.3, 1500, 1100}, 250, 1, 1}},
+        {"blocks taller than 16-bit sums hold", {{0, 0, 1500, 1100}, 30, 2, 2}},
+        {"an enlargement", {{10, 20, 60, 50}, 170, 90, 2}},
+    };
+    for (const int channels : {3, 4}) {
+        const Image image = varied(1500, 1100, channels);
+        std::vector<ResampleJob> together;
+        for (const Job& j : jobs) together.push_back(j.job);
+        const std::vector<Image> results = resample_regions(image, together);
+        ASSERT_EQ(results.size(), std::size(jobs));
+        for (std::size_t i = 0; i < std::size(jobs); ++i) {
+            const ResampleJob& job = jobs[i].job;
+            const Image alone = resample_region(image, job.region, job.width, job.height, job.oversampling);
+            ASSERT_EQ(results[i].width(), alone.width()) << jobs[i].name;
+            ASSERT_EQ(results[i].height(), alone.height()) << jobs[i].name;
+            EXPECT_EQ(std::memcmp(results[i].data(), alone.data(), alone.size_bytes()), 0)
+                << jobs[i].name << " with " << channels << " channels";
+        }
+    }
+}
+
+TEST(ResampleRegions, ShrinkJobIsWhatShrinkToFitResamples) {
+    EXPECT_FALSE(shrink_job(420, 300, 420, 420)) << "an image that fits is copied, not resampled";
+    const std::optional<ResampleJob> job = shrink_job(1300, 500, 1200, 1200);
+    ASSERT_TRUE(job);
+    EXPECT_EQ(job->width, 1200);
+    EXPECT_EQ(job->height, 462);
+    const Image image = varied(1300, 500, 3);
+    const Image shrunk = shrink_to_fit(image, 1200, 1200);
+    const Image resampled = resample_region(image, job->region, job->width, job->height, job->oversampling);
+    EXPECT_EQ(std::memcmp(shrunk.data(), resampled.data(), shrunk.size_bytes()), 0);
+    EXPECT_THROW(resample_regions(Image(), std::vector<ResampleJob>{*job}), Error);
+    EXPECT_THROW(resample_regions(image, std::vector<ResampleJob>{{{0, 0, 10, 10}, 0, 5, 2}}), Error);
 }
 
 }  // namespace

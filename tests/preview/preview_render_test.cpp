@@ -18,7 +18,7 @@ TEST(RenderPreview, SuccessCarriesImageRectPaletteAndCaption) {
     PreviewRequest request;
     request.token = 42;
     request.source = file;
-    request.template_id = "classic";
+    request.choices.template_id = "classic";
 
     const PreviewPayload preview = render_preview(request);
     ASSERT_FALSE(preview.error) << preview.error->what();
@@ -34,14 +34,14 @@ TEST(RenderPreview, SuccessCarriesImageRectPaletteAndCaption) {
     EXPECT_EQ(preview.colors->size(), 5u);
     EXPECT_EQ(preview.caption, "") << "no EXIF: the empty caption";
 
-    request.show_colors = false;
+    request.choices.show_colors = false;
     request.caption_override = "50mm f/2";
     const PreviewPayload plain = render_preview(request);
     ASSERT_TRUE(plain.colors);
     EXPECT_TRUE(plain.colors->empty()) << "colours off";
     EXPECT_EQ(plain.caption, "50mm f/2");
 
-    request.show_colors = true;
+    request.choices.show_colors = true;
     request.palette_override = Palette{{1, 2, 3}, {4, 5, 6}};
     const PreviewPayload given = render_preview(request);
     EXPECT_EQ(given.colors, (Palette{{1, 2, 3}, {4, 5, 6}}));
