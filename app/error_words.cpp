@@ -47,8 +47,8 @@ KindWords words_of(ErrorKind kind) {
             return {QT_TRANSLATE_NOOP("ovanta", "文件是空的"),
                     QT_TRANSLATE_NOOP("ovanta", "%1 是空文件")};
         case ErrorKind::not_an_image:
-            return {QT_TRANSLATE_NOOP("ovanta", "不是 JPEG 或 PNG 图片"),
-                    QT_TRANSLATE_NOOP("ovanta", "%1 不是 JPEG 或 PNG 图片")};
+            return {QT_TRANSLATE_NOOP("ovanta", "不是 JPEG、PNG、HEIC、AVIF、WebP 或 TIFF 图片"),
+                    QT_TRANSLATE_NOOP("ovanta", "%1 不是 JPEG、PNG、HEIC、AVIF、WebP 或 TIFF 图片")};
         case ErrorKind::file_too_large:
             return {QT_TRANSLATE_NOOP("ovanta", "文件太大，不可能是照片"),
                     QT_TRANSLATE_NOOP("ovanta", "%1 太大，不可能是照片")};
@@ -62,8 +62,8 @@ KindWords words_of(ErrorKind kind) {
             return {QT_TRANSLATE_NOOP("ovanta", "文件已损坏"),
                     QT_TRANSLATE_NOOP("ovanta", "%1 已损坏")};
         case ErrorKind::unsupported_variant:
-            return {QT_TRANSLATE_NOOP("ovanta", "不支持这种 JPEG 或 PNG 格式"),
-                    QT_TRANSLATE_NOOP("ovanta", "%1 是不支持的 JPEG 或 PNG 格式")};
+            return {QT_TRANSLATE_NOOP("ovanta", "不支持这种图片格式"),
+                    QT_TRANSLATE_NOOP("ovanta", "%1 是不支持的图片格式")};
         case ErrorKind::out_of_memory:
             return {QT_TRANSLATE_NOOP("ovanta", "内存不足"),
                     QT_TRANSLATE_NOOP("ovanta", "内存不足，无法处理 %1")};

@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QString>
 
+#include "framing/photo_list.h"
+
 namespace ovanta {
 
 // Every word the window shows, in one place (the words for failures are in
@@ -56,7 +58,8 @@ inline constexpr const char* PREVIEW_EMPTY = QT_TRANSLATE_NOOP("ovanta", "在左
 // Photo list and output folder.
 inline constexpr const char* CHOOSE_PHOTOS_TITLE = QT_TRANSLATE_NOOP("ovanta", "选择照片");
 inline constexpr const char* IMAGE_FILTER_NAME = QT_TRANSLATE_NOOP("ovanta", "图片");
-inline const QString IMAGE_FILTER_PATTERNS = QStringLiteral("*.jpg *.jpeg *.png");
+// Every extension of the one photo-list rule (framing/photo_list.h).
+inline const QString IMAGE_FILTER_PATTERNS = QString::fromStdString(photo_file_patterns());
 inline constexpr const char* ALL_FILTER_NAME = QT_TRANSLATE_NOOP("ovanta", "所有文件");
 inline const QString ALL_FILTER_PATTERNS = QStringLiteral("*.*");
 inline constexpr const char* CHOOSE_PHOTO_FOLDER_TITLE = QT_TRANSLATE_NOOP("ovanta", "选择照片文件夹");

@@ -44,7 +44,7 @@ std::string template_list() {
 
 std::string usage() {
     return R"(usage:
-  ovanta-frame [options] PHOTO|FOLDER...   frame photos (a folder gives its JPG and PNG files)
+  ovanta-frame [options] PHOTO|FOLDER...   frame photos (a folder gives its photo files)
     -o, --output DIR      output folder (default: "framed-output" beside the first photo)
     -t, --template ID     )" + template_list() + R"(
     --no-logo             leave out the brand mark
@@ -264,18 +264,18 @@ int frame_command(const std::vector<std::string>& args, const Console& console) 
         return EXIT_ALL_FRAMED;
     }
     // The photos as the window's list takes them (folders in Windows order,
-    // only JPG and PNG files, a photo named twice kept once).
+    // only photo files, a photo named twice kept once).
     OfferedPhotos offered =
         offered_photos(std::vector<fs::path>(listed.operands.begin(), listed.operands.end()));
     for (const fs::path& skipped : offered.not_photos) {
-        console.err << "ovanta-frame: skipping " << path_text(skipped) << ": not a JPG or PNG photo\n";
+        console.err << "ovanta-frame: skipping " << path_text(skipped) << ": not a photo file (JPEG, PNG, HEIC, AVIF, WebP, TIFF)\n";
     }
     for (const PathProblem& problem : offered.problems)
         console.err << operand_failure_line(problem) << "\n";
     offered.problems.insert(offered.problems.end(), listed.failed.begin(), listed.failed.end());
     if (offered.photos.empty()) {
         if (!offered.problems.empty()) return EXIT_SOME_FAILED;
-        throw UsageError{"no JPG or PNG photos among the given paths"};
+        throw UsageError{"no photos (JPEG, PNG, HEIC, AVIF, WebP, TIFF) among the given paths"};
     }
     batch.files = std::move(offered.photos);
     batch.output_dir = output ? *output : default_output_folder(batch.files.front().parent_path());

@@ -48,6 +48,16 @@ bool is_supported_photo(const std::filesystem::path& path) {
            SUPPORTED_EXTENSIONS.end();
 }
 
+std::string photo_file_patterns() {
+    std::string patterns;
+    for (const std::string_view extension : SUPPORTED_EXTENSIONS) {
+        if (!patterns.empty()) patterns += ' ';
+        patterns += '*';
+        patterns += extension;
+    }
+    return patterns;
+}
+
 std::string photo_key(const std::filesystem::path& path) {
     const std::filesystem::path normal = path.lexically_normal();
 #if defined(_WIN32)

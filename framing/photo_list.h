@@ -12,14 +12,20 @@
 namespace ovanta {
 
 // The photo extensions, lower-cased: the one list that both the window's photo
-// list and the command line accept.
-inline constexpr std::array<std::string_view, 3> SUPPORTED_EXTENSIONS = {".jpg", ".jpeg", ".png"};
+// list and the command line accept. JPEG, PNG, HEIC/HEIF (and Canon's .hif),
+// AVIF, WebP, TIFF.
+inline constexpr std::array<std::string_view, 10> SUPPORTED_EXTENSIONS = {
+    ".jpg", ".jpeg", ".png", ".heic", ".heif", ".hif", ".avif", ".webp", ".tif", ".tiff"};
 inline constexpr std::string_view DEFAULT_OUTPUT_FOLDER = "framed-output";
 
 // True when the file name's extension (after its leading dots are removed, the
-// text from the last dot on), lower-cased, is .jpg, .jpeg or .png. So
-// "IMG_0001.JPG" is accepted and ".jpg" and "photo.jpg.txt" are not.
+// text from the last dot on), lower-cased, is one of SUPPORTED_EXTENSIONS. So
+// "IMG_0001.JPG" and "IMG_0002.HEIC" are accepted and ".jpg" and
+// "photo.jpg.txt" are not.
 bool is_supported_photo(const std::filesystem::path& path);
+
+// SUPPORTED_EXTENSIONS as file chooser patterns: "*.jpg *.jpeg *.png ...".
+std::string photo_file_patterns();
 
 // Whether two photo paths name the same photo: their normalised texts equal,
 // ignoring letter case on Windows, exactly elsewhere (where two files that

@@ -1,7 +1,7 @@
-// Decoding a photo to pixels, full size and reduced (for JPEG, DCT scaling to
-// fit a 64-pixel box), with and without the alpha channel. Built twice, as
-// the JPEG and the PNG target (OVANTA_FUZZ_FORMAT), so that each has its own
-// corpus; an input of the other format is skipped.
+// Opening and decoding a photo to pixels, full size and reduced (for JPEG, DCT
+// scaling to fit a 64-pixel box), with and without the alpha channel. Built
+// once per format (OVANTA_FUZZ_FORMAT: jpeg, png, heif, webp, tiff), so that
+// each has its own corpus; an input of another format is skipped.
 
 #include <cstddef>
 #include <cstdint>

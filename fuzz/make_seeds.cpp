@@ -14,6 +14,7 @@
 #include "imaging/photo_file.h"
 #include "imaging/photoshop_iptc.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/format_fixtures.h"
 
 namespace fs = std::filesystem;
 using namespace ovanta;
@@ -90,6 +91,108 @@ void png_seeds(const fs::path& dir) {
     PngFixture grey{PngKind::grey};
     grey.icc_profile = make_icc_profile(TestProfile::grey_gamma22);
     write_test_png(dir / "png-grey-profile.png", rgb, grey);
+}
+
+void heif_seeds(const fs::path& dir) {
+    const Image picture = quadrant_image(24, 16);
+    const Image rgba = quadrant_image(24, 16, 4);
+    int n = 0;
+    const auto write = [&](const Image& image, const HeifFixture& options, const char* extension) {
+        if (!heif_encoder_available(options.codec)) return;
+        try {
+            write_test_heif(dir / ("heif-" + std::to_string(n++) + extension), image, options);
+        } catch (const std::exception&) {
+            // An encoder that cannot write this variant: one seed fewer.
+        }
+    };
+    write(picture, {}, ".heic");
+    HeifFixture rich;
+    rich.orientation = 6;
+    rich.exif = camera_exif();
+    rich.exif_with_prefix = true;
+    rich.xmp = XMP_PACKET;
+    rich.icc_profile = make_icc_profile(TestProfile::adobe_rgb);
+    write(picture, rich, ".heic");
+    HeifFixture cropped;
+    cropped.grid = false;
+    cropped.orientation = 5;
+    write(quadrant_image(23, 15), cropped, ".heic");
+    HeifFixture deep;
+    deep.bits = 10;
+    write(picture, deep, ".heic");
+    HeifFixture alpha;
+    alpha.alpha = true;
+    write(rgba, alpha, ".heic");
+    HeifFixture avif;
+    avif.codec = HeifCodec::av1;
+    avif.grid = false;
+    avif.nclx_primaries = 9;
+    write(picture, avif, ".avif");
+    HeifFixture mono = avif;
+    mono.monochrome = true;
+    mono.limited_range = true;
+    mono.nclx_primaries = 0;
+    write(picture, mono, ".avif");
+}
+
+void webp_seeds(const fs::path& dir) {
+    const Image picture = quadrant_image(24, 16);
+    int n = 0;
+    const auto write = [&](const Image& image, const WebpFixture& options) {
+        write_test_webp(dir / ("webp-" + std::to_string(n++) + ".webp"), image, options);
+    };
+    write(picture, {});
+    write(picture, WebpFixture{false});
+    write(quadrant_image(24, 16, 4), {});
+    WebpFixture rich;
+    rich.exif = camera_exif();
+    rich.exif_with_prefix = true;
+    rich.xmp = XMP_PACKET;
+    rich.icc_profile = make_icc_profile(TestProfile::srgb);
+    write(picture, rich);
+    WebpFixture animated;
+    animated.animation = true;
+    animated.lossless = false;
+    write(picture, animated);
+}
+
+void tiff_seeds(const fs::path& dir) {
+    const Image picture = quadrant_image(24, 16);
+    int n = 0;
+    const auto write = [&](const TiffFixture& options) {
+        write_test_tiff(dir / ("tiff-" + std::to_string(n++) + ".tif"), picture, options);
+    };
+    for (const TiffKind kind : {TiffKind::rgb8, TiffKind::rgb16, TiffKind::rgba8, TiffKind::grey8,
+                                TiffKind::grey16, TiffKind::grey_min_is_white, TiffKind::cmyk8,
+                                TiffKind::palette, TiffKind::rgb8_planes}) {
+        TiffFixture options;
+        options.kind = kind;
+        write(options);
+    }
+    for (const TiffCompression compression :
+         {TiffCompression::lzw, TiffCompression::deflate, TiffCompression::jpeg}) {
+        TiffFixture options;
+        options.compression = compression;
+        options.tiled = compression != TiffCompression::lzw;
+        write(options);
+    }
+    TiffFixture rich;
+    rich.big_endian = true;
+    rich.orientation = 8;
+    rich.make = "Maker";
+    rich.model = "Model 1";
+    rich.focal_length = 50;
+    rich.f_number = 1.8;
+    rich.exposure_time = 1.0 / 125;
+    rich.iso = 200;
+    rich.xmp = XMP_PACKET;
+    rich.icc_profile = make_icc_profile(TestProfile::adobe_rgb);
+    write(rich);
+    TiffFixture cmyk;
+    cmyk.kind = TiffKind::cmyk8;
+    cmyk.icc_profile = make_icc_profile(TestProfile::cmyk);
+    cmyk.iptc = iptc_byline_and_copyright();
+    write(cmyk);
 }
 
 void exif_seeds(const fs::path& dir) {
@@ -185,7 +288,11 @@ void sample_seeds(const fs::path& samples, const fs::path& out) {
         if (!photo.icc_profile.empty()) write_bytes(out / "icc_profile" / (stem + ".icc"), photo.icc_profile);
         if (!photo.iptc.empty()) write_bytes(out / "xmp_iptc" / (stem + ".iptc"), photo.iptc);
         if (photo.bytes.size() > MAX_SAMPLE_BYTES) continue;
-        const char* decode_target = photo.format == ImageFormat::jpeg ? "decode_jpeg" : "decode_png";
+        const char* decode_target = photo.format == ImageFormat::jpeg   ? "decode_jpeg"
+                                    : photo.format == ImageFormat::png  ? "decode_png"
+                                    : photo.format == ImageFormat::heif ? "decode_heif"
+                                    : photo.format == ImageFormat::webp ? "decode_webp"
+                                                                        : "decode_tiff";
         for (const char* target : {"open_photo", decode_target}) {
             write_bytes(out / target / (stem + entry.path().extension().string()),
                         std::vector<std::uint8_t>(photo.bytes.begin(), photo.bytes.end()));
@@ -203,14 +310,22 @@ int main(int argc, char** argv) {
     try {
         const fs::path out = argv[1];
         for (const char* target :
-             {"open_photo", "exif_caption", "xmp", "decode_jpeg", "decode_png", "color_code",
-              "exif_patch", "icc_profile", "xmp_iptc"}) {
+             {"open_photo", "exif_caption", "xmp", "decode_jpeg", "decode_png", "decode_heif",
+              "decode_webp", "decode_tiff", "tiff_metadata", "color_code", "exif_patch", "icc_profile",
+              "xmp_iptc"}) {
             fs::create_directories(out / target);
         }
         jpeg_seeds(out / "decode_jpeg");
         png_seeds(out / "decode_png");
         jpeg_seeds(out / "open_photo");
         png_seeds(out / "open_photo");
+        heif_seeds(out / "decode_heif");
+        webp_seeds(out / "decode_webp");
+        tiff_seeds(out / "decode_tiff");
+        tiff_seeds(out / "tiff_metadata");
+        heif_seeds(out / "open_photo");
+        webp_seeds(out / "open_photo");
+        tiff_seeds(out / "open_photo");
         exif_seeds(out / "exif_caption");
         xmp_seeds(out / "xmp");
         color_seeds(out / "color_code");

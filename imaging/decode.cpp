@@ -1,12 +1,21 @@
 #include "imaging/decode.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
 #include <new>
 #include <optional>
 #include <string>
 
+#include "imaging/decode_heif.h"
 #include "imaging/decode_jpeg.h"
 #include "imaging/decode_png.h"
+#include "imaging/decode_tiff.h"
+#include "imaging/decode_webp.h"
 #include "imaging/error.h"
 #include "imaging/icc_profile.h"
 #include "imaging/orientation.h"
@@ -25,19 +34,64 @@ int jpeg_scale_denominator(int stored_width, int stored_height, int m) {
 
 namespace {
 
+// Photos being decoded in this process right now. A decoder may use threads
+// of its own only for cores that no other decode is using: a batch already
+// keeps both of a two-core machine's cores busy with one photo each.
+std::atomic<int> decodes_running{0};
+
+// The cores this process may run on: on Linux those of its affinity mask (a
+// run pinned to one core has one), elsewhere the machine's.
+int usable_cores() {
+#if defined(__linux__)
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
+#endif
+    return static_cast<int>(std::thread::hardware_concurrency());
+}
+
+struct DecodeCount {
+    int running;
+    DecodeCount() : running(decodes_running.fetch_add(1) + 1) {}
+    ~DecodeCount() { decodes_running.fetch_sub(1); }
+    DecodeCount(const DecodeCount&) = delete;
+    DecodeCount& operator=(const DecodeCount&) = delete;
+    // Cores that no decode uses, besides the calling thread's.
+    int idle_cores() const {
+        return std::max(0, usable_cores() - running);
+    }
+};
+
 Image decode_upright(const PhotoFile& photo, const DecodeOptions& options) {
+    const DecodeCount count;
     Image image;
-    if (photo.format == ImageFormat::jpeg) {
-        const int k = options.reduce_to_box > 0
-                          ? jpeg_scale_denominator(photo.stored_width, photo.stored_height,
-                                                   options.reduce_to_box)
-                          : 1;
-        image = decode_jpeg(photo, k, options.keep_alpha);
-    } else {
-        image = decode_png(photo, options.keep_alpha);
+    switch (photo.format) {
+        case ImageFormat::jpeg: {
+            const int k = options.reduce_to_box > 0
+                              ? jpeg_scale_denominator(photo.stored_width, photo.stored_height,
+                                                       options.reduce_to_box)
+                              : 1;
+            image = decode_jpeg(photo, k, options.keep_alpha);
+            break;
+        }
+        case ImageFormat::png:
+            image = decode_png(photo, options.keep_alpha);
+            break;
+        case ImageFormat::heif: {
+            // libheif's tile threads: 0 decodes the tiles on this thread, n
+            // on n threads of its own while this one waits.
+            const int idle = count.idle_cores();
+            image = decode_heif(photo, options.keep_alpha, idle > 0 ? idle + 1 : 0);
+            break;
+        }
+        case ImageFormat::webp:
+            image = decode_webp(photo, options.keep_alpha, count.idle_cores() > 0);
+            break;
+        case ImageFormat::tiff:
+            image = decode_tiff(photo, options.keep_alpha);
+            break;
     }
     if (!options.apply_orientation) return image;
-    return apply_orientation(std::move(image), exif_orientation(photo.exif));
+    return apply_orientation(std::move(image), photo.orientation);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ struct DecodeOptions {
     // When > 0 and the photo is a JPEG, decode with DCT scaling by 1/k, k from
     // jpeg_scale_denominator(stored_width, stored_height, reduce_to_box).
     int reduce_to_box = 0;
-    // Turn the image upright by its EXIF orientation.
+    // Turn the image upright by the photo's orientation (PhotoFile::orientation).
     bool apply_orientation = true;
     // RGBA with the file's own opacity (alpha channel, tRNS) instead of RGB.
     bool keep_alpha = false;
@@ -26,13 +26,17 @@ int jpeg_scale_denominator(int stored_width, int stored_height, int m);
 
 // Decodes the photo to 8-bit pixels: RGB (grey replicated, palette expanded,
 // alpha dropped without blending, 16-bit reduced, CMYK/YCCK converted) or, with
-// keep_alpha, RGBA. Then applies the EXIF orientation. CMYK/YCCK, and grey
+// keep_alpha, RGBA. Then applies PhotoFile::orientation (a HEIF's own
+// rotation, mirror and crop are applied by its decoder). Only a JPEG is
+// decoded at a reduced size; other formats decode whole. CMYK/YCCK, and grey
 // with a grey profile, are converted to sRGB through the photo's embedded
 // profile when it is usable (otherwise CMYK by plain ink arithmetic, grey
 // replicated); RGB values are never changed, whatever the profile.
 // Throws Error with the decoder's words for corrupt or truncated data (libjpeg
 // warnings about corrupt or missing data count as errors; a missing end marker
 // after complete image data does not). Thread-safe for distinct PhotoFiles.
+// HEIF and WebP decoders use threads of their own only while fewer photos are
+// being decoded than the machine has cores.
 Image decode_photo(const PhotoFile& photo, const DecodeOptions& options = {});
 
 // The ICC profile that the colours of decode_photo's result are in: the

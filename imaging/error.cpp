@@ -9,6 +9,9 @@
 namespace ovanta {
 namespace {
 
+// The formats open_photo reads, as photographers know them.
+constexpr const char* READABLE_TYPES = "JPEG, PNG, HEIC, AVIF, WebP or TIFF";
+
 // A detail in parentheses after a phrase, or nothing when there is none.
 std::string in_parentheses(const std::string& detail) {
     return detail.empty() ? std::string() : " (" + detail + ")";
@@ -37,7 +40,8 @@ std::string worded(ErrorKind kind, const std::string& file, const std::string& d
         case ErrorKind::empty_file:
             return named ? file + " is empty" : "the file is empty";
         case ErrorKind::not_an_image:
-            return named ? file + " is not a JPEG or PNG image" : "not a JPEG or PNG image";
+            return named ? file + " is not a " + READABLE_TYPES + " image"
+                         : "not a " + std::string(READABLE_TYPES) + " image";
         case ErrorKind::file_too_large:
             return (named ? file + " is" : "the file is") +
                    std::string(" far larger than any photo") + in_parentheses(detail);
@@ -52,7 +56,7 @@ std::string worded(ErrorKind kind, const std::string& file, const std::string& d
                    after_colon(detail);
         case ErrorKind::unsupported_variant:
             return (named ? file + " is" : "it is") +
-                   std::string(" a kind of JPEG or PNG that is not supported") +
+                   std::string(" a kind of image file that is not supported") +
                    after_colon(detail);
         case ErrorKind::out_of_memory:
             if (detail.empty())

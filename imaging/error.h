@@ -18,7 +18,7 @@ enum class ErrorKind {
     not_regular_file,  // detail: what it is instead ("a folder", "a named pipe", ...)
     cannot_read,       // detail: the system's words
     empty_file,
-    not_an_image,         // neither JPEG nor PNG
+    not_an_image,         // none of the formats Ovanta reads
     file_too_large,       // detail: the file's size and the limit, e.g. "5.0 GiB; at most 4 GiB"
     image_too_large,      // detail: "W x H"
     truncated,            // detail: the library's words
@@ -67,7 +67,7 @@ private:
 
 // The error in English for terminals and logs. The error's file is named
 // unless it is `photo`, the file the surrounding line is already about (so
-// "x.jpg: not a JPEG or PNG image", never "x.jpg: x.jpg is not ...").
+// "x.jpg: not a JPEG, PNG, ... image", never "x.jpg: x.jpg is not ...").
 std::string error_text(const Error& error, const std::filesystem::path& photo = {});
 
 // The exception being handled, as an Error: an Error as it is, running out of

@@ -8,7 +8,11 @@
 #include <span>
 #include <utility>
 
+#include "imaging/decode_heif.h"
+#include "imaging/decode_tiff.h"
+#include "imaging/decode_webp.h"
 #include "imaging/error.h"
+#include "imaging/header_checks.h"
 #include "imaging/image.h"
 #include "imaging/jpeg_metadata_segments.h"
 #include "imaging/png_memory.h"
@@ -27,27 +31,22 @@ std::uint16_t read_be16(const std::uint8_t* p) {
     return static_cast<std::uint16_t>((p[0] << 8) | p[1]);
 }
 
+enum class Signature { none, jpeg, png, heif, webp, tiff };
+
+// The format the first bytes announce. A RIFF file that is not WebP (a WAV,
+// an AVI) and an ISO media file that is not HEIF (a video) are told apart
+// later, by the format's own reader.
+Signature signature_of(std::span<const std::uint8_t> b) {
+    if (b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) return Signature::jpeg;
+    if (b.size() >= 8 && std::memcmp(b.data(), PNG_SIGNATURE, 8) == 0) return Signature::png;
+    if (looks_like_heif(b)) return Signature::heif;
+    if (looks_like_webp(b)) return Signature::webp;
+    if (looks_like_tiff(b)) return Signature::tiff;
+    return Signature::none;
+}
+
 bool has_photo_signature(std::span<const std::uint8_t> b) {
-    const bool jpeg = b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF;
-    const bool png = b.size() >= 8 && std::memcmp(b.data(), PNG_SIGNATURE, 8) == 0;
-    return jpeg || png;
-}
-
-void check_size(const PhotoFile& photo, const char* format_name) {
-    if (photo.stored_width <= 0 || photo.stored_height <= 0) {
-        throw Error(ErrorKind::corrupt, photo.path,
-                    std::string("the ") + format_name + " header declares no image size");
-    }
-    if (static_cast<std::int64_t>(photo.stored_width) * photo.stored_height > MAX_IMAGE_PIXELS) {
-        throw Error(
-            ErrorKind::image_too_large, photo.path,
-            std::to_string(photo.stored_width) + " x " + std::to_string(photo.stored_height));
-    }
-}
-
-[[noreturn]] void truncated(const PhotoFile& photo, const char* format_name) {
-    throw Error(ErrorKind::truncated, photo.path,
-                std::string("the ") + format_name + " header is incomplete");
+    return signature_of(b) != Signature::none;
 }
 
 // Walks the marker segments up to the first frame header. Metadata segments
@@ -83,7 +82,7 @@ void read_jpeg_header(PhotoFile& photo) {
                                 : components == 4 ? ColorModel::cmyk
                                                   : ColorModel::rgb;
             have_frame = true;
-            check_size(photo, "JPEG");
+            check_stored_size(photo, "JPEG");
         } else if (marker >= 0xE0 && marker <= 0xEF) {
             segments.add(marker, std::span<const std::uint8_t>(payload, payload_size));
         } else if (marker == 0xDA) {
@@ -95,7 +94,7 @@ void read_jpeg_header(PhotoFile& photo) {
         }
         pos += length;
     }
-    if (!have_frame) truncated(photo, "JPEG");
+    if (!have_frame) header_truncated(photo, "JPEG");
     segments.finish(photo);
 }
 
@@ -117,7 +116,7 @@ void read_png_header(PhotoFile& photo) {
     const std::size_t n = b.size();
     // IHDR must come first: length 13, type, 13 bytes, CRC.
     if (n < 8 + 8 + 13 + 4 || read_be32(&b[8]) != 13 || std::memcmp(&b[12], "IHDR", 4) != 0) {
-        truncated(photo, "PNG");
+        header_truncated(photo, "PNG");
     }
     const std::uint32_t width = read_be32(&b[16]);
     const std::uint32_t height = read_be32(&b[20]);
@@ -126,7 +125,7 @@ void read_png_header(PhotoFile& photo) {
     if (photo.stored_width < 0 || photo.stored_height < 0) {
         photo.stored_width = photo.stored_height = 0;
     }
-    check_size(photo, "PNG");
+    check_stored_size(photo, "PNG");
     const std::uint8_t color_type = b[8 + 8 + 9];
     photo.color_model = (color_type & 2) == 0 && color_type != 3 ? ColorModel::grey : ColorModel::rgb;
 
@@ -207,6 +206,23 @@ void read_png_header(PhotoFile& photo) {
 
 }  // namespace
 
+void check_stored_size(const PhotoFile& photo, const char* format_name) {
+    if (photo.stored_width <= 0 || photo.stored_height <= 0) {
+        throw Error(ErrorKind::corrupt, photo.path,
+                    std::string("the ") + format_name + " header declares no image size");
+    }
+    if (static_cast<std::int64_t>(photo.stored_width) * photo.stored_height > MAX_IMAGE_PIXELS) {
+        throw Error(
+            ErrorKind::image_too_large, photo.path,
+            std::to_string(photo.stored_width) + " x " + std::to_string(photo.stored_height));
+    }
+}
+
+void header_truncated(const PhotoFile& photo, const char* format_name) {
+    throw Error(ErrorKind::truncated, photo.path,
+                std::string("the ") + format_name + " header is incomplete");
+}
+
 namespace {
 
 PhotoFile open_photo_from(FileBytes bytes, std::filesystem::path name_for_messages) {
@@ -216,13 +232,31 @@ PhotoFile open_photo_from(FileBytes bytes, std::filesystem::path name_for_messag
     const std::filesystem::path& path = photo.path;
     const FileBytes& b = photo.bytes;
     if (b.empty()) throw Error(ErrorKind::empty_file, path);
-    if (!has_photo_signature(b)) throw Error(ErrorKind::not_an_image, path);
-    if (b[0] == 0xFF) {
-        photo.format = ImageFormat::jpeg;
-        read_jpeg_header(photo);
-    } else {
-        photo.format = ImageFormat::png;
-        read_png_header(photo);
+    switch (signature_of(b)) {
+        case Signature::jpeg:
+            photo.format = ImageFormat::jpeg;
+            read_jpeg_header(photo);
+            photo.orientation = exif_orientation(photo.exif);
+            break;
+        case Signature::png:
+            photo.format = ImageFormat::png;
+            read_png_header(photo);
+            photo.orientation = exif_orientation(photo.exif);
+            break;
+        case Signature::heif:
+            photo.format = ImageFormat::heif;
+            read_heif_header(photo);
+            break;
+        case Signature::webp:
+            photo.format = ImageFormat::webp;
+            read_webp_header(photo);
+            break;
+        case Signature::tiff:
+            photo.format = ImageFormat::tiff;
+            read_tiff_header(photo);
+            break;
+        case Signature::none:
+            throw Error(ErrorKind::not_an_image, path);
     }
     return photo;
 }

@@ -3,14 +3,20 @@
 #include <algorithm>
 
 #include "imaging/photo_file.h"
+#include "imaging/tiff_fields.h"
 
 namespace ovanta {
 namespace {
 
-constexpr std::uint16_t ORIENTATION = 274;
-constexpr std::uint16_t EXIF_POINTER = 34665;
-constexpr std::uint16_t GPS_POINTER = 34853;
-constexpr std::uint16_t INTEROP_POINTER = 40965;
+using tiff::ENTRY_SIZE;
+using tiff::EXIF_POINTER;
+using tiff::GPS_POINTER;
+using tiff::IFD;
+using tiff::INTEROP_POINTER;
+using tiff::LONG;
+using tiff::ORIENTATION;
+using tiff::SHORT;
+using tiff::type_size;
 constexpr std::uint16_t PIXEL_X_DIMENSION = 40962;
 constexpr std::uint16_t PIXEL_Y_DIMENSION = 40963;
 constexpr std::uint16_t THUMBNAIL_OFFSET = 513;  // JPEGInterchangeFormat
@@ -18,21 +24,6 @@ constexpr std::uint16_t THUMBNAIL_LENGTH = 514;
 constexpr std::uint16_t STRIP_OFFSETS = 273;
 constexpr std::uint16_t STRIP_BYTE_COUNTS = 279;
 
-constexpr std::uint16_t SHORT = 3;
-constexpr std::uint16_t LONG = 4;
-constexpr std::uint16_t IFD = 13;
-constexpr std::size_t ENTRY_SIZE = 12;
-
-// Bytes per value of each TIFF field type (0 for unknown types).
-std::uint64_t type_size(std::uint16_t type) {
-    switch (type) {
-        case 1: case 2: case 6: case 7: return 1;
-        case 3: case 8: return 2;
-        case 4: case 9: case 11: case 13: return 4;
-        case 5: case 10: case 12: return 8;
-        default: return 0;
-    }
-}
 
 // The block being patched, read and written in its own byte order.
 class Tiff {

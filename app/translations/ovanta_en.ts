@@ -264,12 +264,12 @@ Output folder:
         <translation>%1 is empty</translation>
     </message>
     <message>
-        <source>不是 JPEG 或 PNG 图片</source>
-        <translation>not a JPEG or PNG image</translation>
+        <source>不是 JPEG、PNG、HEIC、AVIF、WebP 或 TIFF 图片</source>
+        <translation>not a JPEG, PNG, HEIC, AVIF, WebP or TIFF image</translation>
     </message>
     <message>
-        <source>%1 不是 JPEG 或 PNG 图片</source>
-        <translation>%1 is not a JPEG or PNG image</translation>
+        <source>%1 不是 JPEG、PNG、HEIC、AVIF、WebP 或 TIFF 图片</source>
+        <translation>%1 is not a JPEG, PNG, HEIC, AVIF, WebP or TIFF image</translation>
     </message>
     <message>
         <source>文件太大，不可能是照片</source>
@@ -304,12 +304,12 @@ Output folder:
         <translation>%1 is damaged</translation>
     </message>
     <message>
-        <source>不支持这种 JPEG 或 PNG 格式</source>
-        <translation>a kind of JPEG or PNG that is not supported</translation>
+        <source>不支持这种图片格式</source>
+        <translation>a kind of image file that is not supported</translation>
     </message>
     <message>
-        <source>%1 是不支持的 JPEG 或 PNG 格式</source>
-        <translation>%1 is a kind of JPEG or PNG that is not supported</translation>
+        <source>%1 是不支持的图片格式</source>
+        <translation>%1 is a kind of image file that is not supported</translation>
     </message>
     <message>
         <source>内存不足</source>

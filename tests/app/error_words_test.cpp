@@ -49,8 +49,8 @@ std::vector<WordingCase> wording_cases() {
         {"cannot read", Error(ErrorKind::cannot_read, PHOTO, "Permission denied"),
          "无法读取该文件（没有权限）", "cannot read the file (Permission denied)"},
         {"empty", Error(ErrorKind::empty_file, PHOTO), "文件是空的", "the file is empty"},
-        {"not an image", Error(ErrorKind::not_an_image, PHOTO), "不是 JPEG 或 PNG 图片",
-         "not a JPEG or PNG image"},
+        {"not an image", Error(ErrorKind::not_an_image, PHOTO), "不是 JPEG、PNG、HEIC、AVIF、WebP 或 TIFF 图片",
+         "not a JPEG, PNG, HEIC, AVIF, WebP or TIFF image"},
         {"file too large",
          Error(ErrorKind::file_too_large, PHOTO, "5.0 GiB; photo files of up to 4 GiB are read"),
          "文件太大，不可能是照片（5.0 GiB，照片文件最大只读取 4 GiB）",
@@ -67,8 +67,8 @@ std::vector<WordingCase> wording_cases() {
          "文件已损坏（IHDR: bad widget）", "the file is damaged (IHDR: bad widget)"},
         {"unsupported variant",
          Error(ErrorKind::unsupported_variant, PHOTO, "Unsupported JPEG data precision 12"),
-         "不支持这种 JPEG 或 PNG 格式（不支持 12 位精度的 JPEG 数据）",
-         "a kind of JPEG or PNG that is not supported (Unsupported JPEG data precision 12)"},
+         "不支持这种图片格式（不支持 12 位精度的 JPEG 数据）",
+         "a kind of image file that is not supported (Unsupported JPEG data precision 12)"},
         {"out of memory", Error(ErrorKind::out_of_memory, PHOTO, "6000 x 4000"),
          "内存不足（6000 x 4000）", "not enough memory (6000 x 4000)"},
         {"folder unlistable", Error(ErrorKind::folder_unlistable, "in", "Permission denied"),
@@ -144,7 +144,7 @@ TEST_F(ErrorWordsTest, TheFileIsNamedOnlyWhenTheTextIsNotAboutIt) {
             << c.name;
     }
     EXPECT_EQ(failure_text(PHOTO, Error(ErrorKind::not_an_image, PHOTO)),
-              QStringLiteral("x.jpg: 不是 JPEG 或 PNG 图片"));
+              QStringLiteral("x.jpg: 不是 JPEG、PNG、HEIC、AVIF、WebP 或 TIFF 图片"));
     EXPECT_EQ(failure_text(PHOTO, Error(ErrorKind::folder_uncreatable, "out", "File exists")),
               QStringLiteral("x.jpg: 无法创建输出目录 out（文件已存在）"));
 }
@@ -209,7 +209,7 @@ TEST_F(ErrorWordsTest, BadPhotosInTheSummaryAndThePreviewAreNamedOnceWithoutThei
     EXPECT_EQ(lines[0], QStringLiteral("以下文件未能处理："));
     lines.removeFirst();
     lines.sort();  // they come in the order the photos finished
-    EXPECT_EQ(lines, QStringList({QStringLiteral("broken_01.jpg: 不是 JPEG 或 PNG 图片"),
+    EXPECT_EQ(lines, QStringList({QStringLiteral("broken_01.jpg: 不是 JPEG、PNG、HEIC、AVIF、WebP 或 TIFF 图片"),
                                   QStringLiteral("truncated.jpg: 文件不完整（JPEG 数据提前结束）")}));
     EXPECT_FALSE(dialogs_.boxes[0].text.contains(folder));
 

@@ -25,10 +25,10 @@ protected:
     std::string in_dir(const std::string& name) const { return path_utf8(dir_ / name); }
 };
 
-TEST_F(PhotoListTest, AcceptsJpegAndPngInAnyCaseOnly) {
+TEST_F(PhotoListTest, AcceptsPhotoExtensionsInAnyCaseOnly) {
     const auto app = make_app();
     choose_files({"IMG_0001.JPG", "a.jfif", "scan.Jpeg", "b.webp", "c.heic", "d.tif", ".jpg",
-                  "photo.jpg.txt", "shot.PNG", "plain.jpg"});
+                  "photo.jpg.txt", "e.gif", "shot.PNG", "plain.jpg"});
     app->add_files();
 
     ASSERT_EQ(dialogs_.file_choosers.size(), 1u);
@@ -36,16 +36,19 @@ TEST_F(PhotoListTest, AcceptsJpegAndPngInAnyCaseOnly) {
     EXPECT_EQ(chooser.title, QStringLiteral("选择照片"));
     ASSERT_EQ(chooser.filters.size(), 2u);
     EXPECT_EQ(chooser.filters[0].name, QStringLiteral("图片"));
-    EXPECT_EQ(chooser.filters[0].patterns, QStringLiteral("*.jpg *.jpeg *.png"));
+    EXPECT_EQ(chooser.filters[0].patterns,
+              QStringLiteral("*.jpg *.jpeg *.png *.heic *.heif *.hif *.avif *.webp *.tif *.tiff"));
     EXPECT_EQ(chooser.filters[1].name, QStringLiteral("所有文件"));
     EXPECT_EQ(chooser.filters[1].patterns, QStringLiteral("*.*"));
 
     const std::vector<std::string> expected = {in_dir("IMG_0001.JPG"), in_dir("scan.Jpeg"),
-                                               in_dir("shot.PNG"), in_dir("plain.jpg")};
+                                               in_dir("b.webp"),       in_dir("c.heic"),
+                                               in_dir("d.tif"),        in_dir("shot.PNG"),
+                                               in_dir("plain.jpg")};
     EXPECT_EQ(rows(*app), expected);
     ASSERT_EQ(app->files.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(path_utf8(app->files[i]), expected[i]);
-    EXPECT_EQ(app->status_var.get(), "已添加 4 张照片。");
+    EXPECT_EQ(app->status_var.get(), "已添加 7 张照片。");
 }
 
 TEST_F(PhotoListTest, PhotosAlreadyListedAreNotAddedAgain) {

@@ -190,7 +190,7 @@ TEST_F(CliTest, TextOutputIsUtf8WithOneLinePerPhoto) {
         run({"caption", "--", (photos_ / "caf\xe9.jpg").string(), (photos_ / "c.jpg").string()});
     EXPECT_EQ(caption.status, EXIT_SOME_FAILED);
     EXPECT_EQ(caption.out, "ISO200 400\xff\n") << "one line for the photo";
-    EXPECT_EQ(caption.err, "c.jpg: not a JPEG or PNG image\n") << "the path is not repeated";
+    EXPECT_EQ(caption.err, "c.jpg: not a JPEG, PNG, HEIC, AVIF, WebP or TIFF image\n") << "the path is not repeated";
 
     const CliRun json = run({"--json", (photos_ / "caf\xe9.jpg").string(),
                              (photos_ / "c.jpg").string(), "-o", (dir_ / "out").string()});
@@ -199,7 +199,7 @@ TEST_F(CliTest, TextOutputIsUtf8WithOneLinePerPhoto) {
     for (const std::string& line : lines) EXPECT_EQ(valid_utf8(line), line) << line;
     EXPECT_NE(json.out.find("caf\uFFFD_framed.jpg\""), std::string::npos) << json.out;
     EXPECT_NE(json.out.find("\"caption\": \"ISO200\\n400\uFFFD\""), std::string::npos) << json.out;
-    EXPECT_NE(json.out.find("\"error\": \"not a JPEG or PNG image\""), std::string::npos)
+    EXPECT_NE(json.out.find("\"error\": \"not a JPEG, PNG, HEIC, AVIF, WebP or TIFF image\""), std::string::npos)
         << json.out;
     EXPECT_TRUE(fs::exists(dir_ / "out" / "caf\xe9_framed.jpg"));
 }
@@ -334,7 +334,7 @@ TEST_F(CliTest, ListsThatCannotBeUsed) {
         {"an empty list: nothing to do", {"--files-from", "LIST"}, "\n\n", true, EXIT_ALL_FRAMED,
          "nothing to frame", false},
         {"a list of no photos", {"--files-from", "LIST"}, "notes.txt\n", true, EXIT_USAGE,
-         "no JPG or PNG photos", false},
+         "no photos (JPEG, PNG, HEIC, AVIF, WebP, TIFF) among", false},
     };
     int index = 0;
     for (const BadListCase& c : cases) {

@@ -173,7 +173,7 @@ TEST_F(LogoFileTest, CopiesAreTheCallersAndBadFilesFail) {
             ASSERT_NE(error.cause(), nullptr) << attempt;
             EXPECT_EQ(error.cause()->kind(), ErrorKind::not_an_image) << attempt;
             EXPECT_EQ(error_text(error, "photo.jpg"),
-                      "cannot use the brand logo " + bad.string() + ": not a JPEG or PNG image")
+                      "cannot use the brand logo " + bad.string() + ": not a JPEG, PNG, HEIC, AVIF, WebP or TIFF image")
                 << attempt;
         }
     }

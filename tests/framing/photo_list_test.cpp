@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(PhotoList, AcceptsOnlyJpegAndPngExtensions) {
+TEST(PhotoList, AcceptsOnlyPhotoExtensions) {
     struct Case {
         const char* name;
         bool accepted;
@@ -25,10 +25,18 @@ TEST(PhotoList, AcceptsOnlyJpegAndPngExtensions) {
         {"IMG_0001.JPG", true}, {"scan.Png", true},       {"a.Jpeg", true},
         {"a.jpg", true},        {"..a.jpg", true},        {".jpg", false},
         {"..jpg", false},       {"photo.jpg.txt", false}, {"a.jfif", false},
-        {"a.webp", false},      {"a.heic", false},        {"a.tif", false},
-        {"jpg", false},         {"a.", false},
+        {"a.webp", true},       {"a.heic", true},         {"a.tif", true},
+        {"IMG_0002.HEIC", true}, {"b.HeIf", true},        {"canon.HIF", true},
+        {"c.avif", true},       {"scan.TIFF", true},      {"anim.WebP", true},
+        {"a.gif", false},       {"raw.dng", false},       {"a.tiff.txt", false},
+        {".heic", false},       {"jpg", false},           {"a.", false},
     };
     for (const Case& c : cases) EXPECT_EQ(is_supported_photo(fs::path("/p") / c.name), c.accepted) << c.name;
+}
+
+TEST(PhotoList, ChooserPatternsNameEveryExtension) {
+    EXPECT_EQ(photo_file_patterns(),
+              "*.jpg *.jpeg *.png *.heic *.heif *.hif *.avif *.webp *.tif *.tiff");
 }
 
 TEST(PhotoList, WindowsSortOrder) {

@@ -22,7 +22,7 @@ TEST(ErrorText, NamesTheFileOnlyWhenTheLineIsNotAboutIt) {
     const fs::path out = fs::path("out") / "x_framed.jpg";
     const WordingCase cases[] = {
         {"not an image", Error(ErrorKind::not_an_image, photo),
-         "in/x.jpg is not a JPEG or PNG image", "not a JPEG or PNG image"},
+         "in/x.jpg is not a JPEG, PNG, HEIC, AVIF, WebP or TIFF image", "not a JPEG, PNG, HEIC, AVIF, WebP or TIFF image"},
         {"not found", Error(ErrorKind::not_found, photo), "in/x.jpg: no such file", "no such file"},
         {"a folder", Error(ErrorKind::not_regular_file, photo, "a folder"),
          "in/x.jpg is a folder, not a photo file", "it is a folder, not a photo file"},

@@ -18,6 +18,7 @@
 #include "imaging/photo_file.h"
 #include "imaging/photoshop_iptc.h"
 #include "imaging/profile_conversion.h"
+#include "imaging/tiff_metadata.h"
 #include "metadata/caption.h"
 #include "metadata/exif_data.h"
 #include "metadata/exif_patch.h"
@@ -115,6 +116,18 @@ void patch_xmp_and_iptc(const std::vector<std::uint8_t>& bytes) {
               bytes);
 }
 
+// The TIFF metadata walk, then what framing does with the EXIF block it makes.
+void walk_tiff_metadata(const std::vector<std::uint8_t>& bytes) {
+    const TiffMetadata metadata = read_tiff_metadata(bytes);
+    for (const auto* block : {&metadata.xmp, &metadata.icc_profile, &metadata.iptc}) {
+        EXPECT_LE(block->size(), bytes.size());
+    }
+    EXPECT_LE(metadata.exif.size(), bytes.size() + 65'536) << "never a multiple of the file";
+    if (metadata.exif.empty()) return;
+    EXPECT_EQ(exif_orientation(exif_for_output(metadata.exif, 640, 480)), 1);
+    (void)read_exif_caption(std::span<const std::uint8_t>(metadata.exif), {});
+}
+
 struct Target {
     const char* name;
     std::function<void(const std::vector<std::uint8_t>&)> run;
@@ -125,6 +138,8 @@ const Target TARGETS[] = {
     {"xmp", search_xmp},                    {"decode_jpeg", decode_all_ways},
     {"decode_png", decode_all_ways},        {"exif_patch", patch_exif},
     {"icc_profile", use_profile},           {"xmp_iptc", patch_xmp_and_iptc},
+    {"decode_heif", decode_all_ways},       {"decode_webp", decode_all_ways},
+    {"decode_tiff", decode_all_ways},       {"tiff_metadata", walk_tiff_metadata},
 };
 
 TEST(FuzzRegressions, EveryKeptInputIsReadOrRefusedWithAnError) {

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "tests/support/fixtures.h"
+#include "tests/support/format_fixtures.h"
 
 namespace ovanta::testing {
 namespace {
@@ -75,6 +76,35 @@ Bytes png_declaring(std::uint32_t width, std::uint32_t height) {
     return png;
 }
 
+// A small uncompressed TIFF whose width and length say otherwise.
+Bytes tiff_declaring(std::uint32_t width, std::uint32_t height) {
+    Bytes b = {'I', 'I', 42, 0};
+    put_u32(b, 8);
+    put_u16(b, 8);
+    put_entry(b, 256, 4, 1, width);
+    put_entry(b, 257, 4, 1, height);
+    put_entry(b, 258, 3, 1, 8);
+    put_entry(b, 262, 3, 1, 1);
+    put_entry(b, 273, 4, 1, 8 + 2 + 8 * 12 + 4);  // strip right after the directory
+    put_entry(b, 277, 3, 1, 1);
+    put_entry(b, 278, 4, 1, height);
+    put_entry(b, 279, 4, 1, 16);
+    put_u32(b, 0);
+    b.resize(b.size() + 16, 0x80);
+    return b;
+}
+
+// An extended WebP of `image` whose canvas says `width` x `height`.
+Bytes webp_declaring(const Image& image, std::uint32_t width, std::uint32_t height) {
+    WebpFixture extended;  // metadata makes the muxer write the extended header
+    extended.xmp = "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"/>";
+    Bytes b = webp_bytes(image, extended);
+    for (const auto& [at, value] : {std::pair{24, width - 1}, std::pair{27, height - 1}}) {
+        for (int i = 0; i < 3; ++i) b[static_cast<std::size_t>(at + i)] = static_cast<std::uint8_t>(value >> (8 * i));
+    }
+    return b;
+}
+
 }  // namespace
 
 std::vector<BadInput> write_bad_input_corpus(const fs::path& folder) {
@@ -114,9 +144,40 @@ std::vector<BadInput> write_bad_input_corpus(const fs::path& folder) {
         {{"bad_crc.png", "CRC error", "a PNG whose IDAT CRC is wrong"}, bad_crc},
         {{"huge.png", "100000 x 100000 pixels, larger than", "a PNG declaring 100000 x 100000 pixels"}, png_declaring(100'000, 100'000)},
         {{"empty.jpg", "is empty", "a zero-byte file"}, {}},
-        {{"notes.jpg", "not a JPEG or PNG image", "a text file with a photo extension"}, Bytes{'h', 'e', 'l', 'l', 'o', '\n'}},
+        {{"notes.jpg", "not a JPEG, PNG, HEIC, AVIF, WebP or TIFF image", "a text file with a photo extension"}, Bytes{'h', 'e', 'l', 'l', 'o', '\n'}},
     };
+    std::vector<std::pair<BadInput, Bytes>> other_formats = {
+        {{"huge.tif", "100000 x 100000 pixels, larger than", "a TIFF declaring 100000 x 100000 pixels"},
+         tiff_declaring(100'000, 100'000)},
+        {{"huge.webp", "100000 x 100000 pixels, larger than", "a WebP canvas of 100000 x 100000 pixels"},
+         webp_declaring(picture, 100'000, 100'000)},
+        {{"notes.heic", "not a JPEG, PNG, HEIC, AVIF, WebP or TIFF image", "a text file named .heic"},
+         Bytes{'h', 'e', 'l', 'l', 'o', '\n'}},
+        {{"sound.webp", "not a JPEG, PNG, HEIC, AVIF, WebP or TIFF image", "a WAV file named .webp"},
+         Bytes{'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' '}},
+    };
+    if (heif_encoder_available(HeifCodec::hevc)) {
+        // A size the codec pads, so that libheif wraps the image in a 1 x 1
+        // grid; declared 2 x 1 and twice as high, it lacks a tile.
+        const Bytes heic = heif_bytes(quadrant_image(100, 60));
+        Bytes missing_tile;
+        for (std::size_t i = 0; i + 12 <= heic.size() && missing_tile.empty(); ++i) {
+            if (std::memcmp(&heic[i], "idat", 4) != 0) continue;
+            missing_tile = heic;
+            missing_tile[i + 6] = 1;
+            missing_tile[i + 11] = 120;
+        }
+        if (missing_tile.empty()) throw std::logic_error("libheif wrote no grid to take a tile from");
+        other_formats.push_back({{"cut.heic", "truncated", "a HEIC cut short in its image data"},
+                                 Bytes(heic.begin(), heic.end() - 40)});
+        other_formats.push_back({{"missing_tile.heic", "Missing grid images", "a HEIC grid without one of its tiles"},
+                                 missing_tile});
+    }
     std::vector<BadInput> corpus;
+    for (const auto& [entry, bytes] : other_formats) {
+        write_bytes(folder / entry.file, bytes);
+        corpus.push_back(entry);
+    }
     for (const auto& [entry, bytes] : files) {
         write_bytes(folder / entry.file, bytes);
         corpus.push_back(entry);
