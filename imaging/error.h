@@ -30,12 +30,12 @@ enum class ErrorKind {
     name_unexaminable,    // a destination name whose existence cannot be tested; system's words
     cannot_write,         // detail: the system's or the encoder's words
     destination_exists,
-    no_free_name,   // detail: the last number tried
-    exif_too_long,  // detail: the segment's size in bytes
+    no_free_name,       // detail: the last number tried
+    exif_too_long,      // detail: the segment's size in bytes
     metadata_too_long,  // detail: which block and its size, e.g. "the IPTC data is too long (...)"
-    font_unusable,  // detail: the font library's or system's words
-    logo_unusable,  // detail: the logo's own failure, worded without its file; cause(): that failure
-    interrupted,    // the run was stopped before this photo was written
+    font_unusable,      // detail: the font library's or system's words
+    logo_unusable,      // detail: the logo's failure without its file; cause(): that failure
+    interrupted,        // the run was stopped before this photo was written
 };
 
 // The one exception type of Ovanta's core: what went wrong as data (a kind,
@@ -43,26 +43,26 @@ enum class ErrorKind {
 // English wording naming the file (error_text without a photo).
 class Error : public std::runtime_error {
 public:
-  // Kind `other`, no file: `message` is the whole text. For code that has no
-  // better kind to give.
-  explicit Error(std::string message);
-  Error(ErrorKind kind, std::filesystem::path file, std::string detail = {});
-  // A failure of `file` because of another failure (a logo that cannot be used
-  // because it is damaged): the detail is `cause` in English without `file`,
-  // and the cause itself is kept for boundaries that word it otherwise.
-  Error(ErrorKind kind, std::filesystem::path file, const Error& cause);
+    // Kind `other`, no file: `message` is the whole text. For code that has no
+    // better kind to give.
+    explicit Error(std::string message);
+    Error(ErrorKind kind, std::filesystem::path file, std::string detail = {});
+    // A failure of `file` because of another failure (a logo that cannot be used
+    // because it is damaged): the detail is `cause` in English without `file`,
+    // and the cause itself is kept for boundaries that word it otherwise.
+    Error(ErrorKind kind, std::filesystem::path file, const Error& cause);
 
-  ErrorKind kind() const { return kind_; }
-  const std::filesystem::path& file() const { return file_; }
-  const std::string& detail() const { return detail_; }
-  // The failure behind this one, or null.
-  const Error* cause() const { return cause_.get(); }
+    ErrorKind kind() const { return kind_; }
+    const std::filesystem::path& file() const { return file_; }
+    const std::string& detail() const { return detail_; }
+    // The failure behind this one, or null.
+    const Error* cause() const { return cause_.get(); }
 
 private:
-  ErrorKind kind_;
-  std::filesystem::path file_;
-  std::string detail_;
-  std::shared_ptr<const Error> cause_;  // shared, so that copies stay cheap and never throw
+    ErrorKind kind_;
+    std::filesystem::path file_;
+    std::string detail_;
+    std::shared_ptr<const Error> cause_;  // shared, so that copies stay cheap and never throw
 };
 
 // The error in English for terminals and logs. The error's file is named

@@ -107,32 +107,32 @@ constexpr FT_Int32 LOAD_FLAGS = FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP;
 
 class FreeTypeFont final : public Font {
 public:
-  // `bytes` is owned by the font when not empty; otherwise `data` must have
-  // static storage. Throws Error (font_unusable) naming `file` (empty for the
-  // built-in font).
-  FreeTypeFont(std::vector<std::uint8_t> bytes, std::span<const std::uint8_t> data, int size_px,
-               const std::filesystem::path& file)
-      : bytes_(std::move(bytes)), size_px_(size_px) {
-      if (!bytes_.empty()) data = bytes_;
-      FT_Library library = nullptr;
-      if (const FT_Error error = FT_Init_FreeType(&library)) {
-          throw Error(ErrorKind::font_unusable, file, freetype_message(error));
-      }
-      library_.reset(library);
-      FT_Face face = nullptr;
-      if (const FT_Error error = FT_New_Memory_Face(library, data.data(),
-                                                    static_cast<FT_Long>(data.size()), 0, &face)) {
-          throw Error(ErrorKind::font_unusable, file, freetype_message(error));
-      }
-      face_.reset(face);
-      if (const FT_Error error = FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size_px))) {
-          throw Error(
-              ErrorKind::font_unusable, file,
-              "no face at " + std::to_string(size_px) + " pixels: " + freetype_message(error));
-      }
-      ascender_px_ = rounded(static_cast<double>(face->size->metrics.ascender) / 64.0);
-      file_ = file;
-  }
+    // `bytes` is owned by the font when not empty; otherwise `data` must have
+    // static storage. Throws Error (font_unusable) naming `file` (empty for the
+    // built-in font).
+    FreeTypeFont(std::vector<std::uint8_t> bytes, std::span<const std::uint8_t> data, int size_px,
+                 const std::filesystem::path& file)
+        : bytes_(std::move(bytes)), size_px_(size_px) {
+        if (!bytes_.empty()) data = bytes_;
+        FT_Library library = nullptr;
+        if (const FT_Error error = FT_Init_FreeType(&library)) {
+            throw Error(ErrorKind::font_unusable, file, freetype_message(error));
+        }
+        library_.reset(library);
+        FT_Face face = nullptr;
+        if (const FT_Error error = FT_New_Memory_Face(
+                library, data.data(), static_cast<FT_Long>(data.size()), 0, &face)) {
+            throw Error(ErrorKind::font_unusable, file, freetype_message(error));
+        }
+        face_.reset(face);
+        if (const FT_Error error = FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size_px))) {
+            throw Error(
+                ErrorKind::font_unusable, file,
+                "no face at " + std::to_string(size_px) + " pixels: " + freetype_message(error));
+        }
+        ascender_px_ = rounded(static_cast<double>(face->size->metrics.ascender) / 64.0);
+        file_ = file;
+    }
 
     int size_px() const override { return size_px_; }
 
@@ -154,7 +154,8 @@ public:
         const double limit = 4.0 * (static_cast<double>(image.width()) + 1e6);
         const double clamped_x = std::clamp(x, -limit, limit);
         const auto origin_26_6 = static_cast<std::int64_t>(round_half_even(clamped_x * 64.0));
-        const std::int64_t whole_x = origin_26_6 >= 0 ? origin_26_6 / 64 : -((-origin_26_6 + 63) / 64);
+        const std::int64_t whole_x =
+            origin_26_6 >= 0 ? origin_26_6 / 64 : -((-origin_26_6 + 63) / 64);
         const auto fraction = static_cast<FT_Pos>(origin_26_6 - whole_x * 64);
 
         const std::u32string characters = code_points(text);
@@ -185,7 +186,8 @@ private:
             const FT_UInt index = FT_Get_Char_Index(face, character);
             if (kerning && previous != 0 && index != 0) {
                 FT_Vector delta{0, 0};
-                if (FT_Get_Kerning(face, previous, index, FT_KERNING_DEFAULT, &delta) == 0) pen += delta.x;
+                if (FT_Get_Kerning(face, previous, index, FT_KERNING_DEFAULT, &delta) == 0)
+                    pen += delta.x;
             }
             previous = index;
             if (const FT_Error error = FT_Load_Glyph(face, index, LOAD_FLAGS)) {
@@ -211,13 +213,15 @@ private:
                         {}};
             glyph.pixels.resize(static_cast<std::size_t>(glyph.width) * glyph.rows);
             for (int row = 0; row < glyph.rows; ++row) {
-                const unsigned char* source = bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch;
+                const unsigned char* source =
+                    bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch;
                 for (int column = 0; column < glyph.width; ++column) {
                     std::uint8_t value = 0;
                     if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
-                        value = static_cast<std::uint8_t>(
-                            bitmap.num_grays == 256 ? source[column]
-                                                    : source[column] * 255 / (bitmap.num_grays - 1));
+                        value = static_cast<std::uint8_t>(bitmap.num_grays == 256
+                                                              ? source[column]
+                                                              : source[column] * 255 /
+                                                                    (bitmap.num_grays - 1));
                     } else if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
                         value = (source[column >> 3] & (0x80 >> (column & 7))) != 0 ? 255 : 0;
                     }
@@ -253,8 +257,9 @@ private:
         // two glyphs is not darkened twice.
         for (const Glyph& g : glyphs) {
             for (int row = g.ink_y0; row < g.ink_y1; ++row) {
-                std::uint8_t* out = &mask.coverage[static_cast<std::size_t>(g.top + row - y0) * mask.width +
-                                                   static_cast<std::size_t>(g.left - x0)];
+                std::uint8_t* out =
+                    &mask.coverage[static_cast<std::size_t>(g.top + row - y0) * mask.width +
+                                   static_cast<std::size_t>(g.left - x0)];
                 const std::uint8_t* in = &g.pixels[static_cast<std::size_t>(row) * g.width];
                 for (int column = g.ink_x0; column < g.ink_x1; ++column) {
                     out[column] = std::max(out[column], in[column]);
@@ -266,7 +271,8 @@ private:
 
     // Moves each covered pixel from its value toward `ink` by coverage / 255,
     // every channel alike, opacity included.
-    static void blend(Image& image, const CoverageMask& mask, std::int64_t left, std::int64_t top, Rgba ink) {
+    static void blend(Image& image, const CoverageMask& mask, std::int64_t left, std::int64_t top,
+                      Rgba ink) {
         const std::int64_t x0 = std::max<std::int64_t>(left, 0);
         const std::int64_t y0 = std::max<std::int64_t>(top, 0);
         const std::int64_t x1 = std::min<std::int64_t>(left + mask.width, image.width());
@@ -284,7 +290,8 @@ private:
                         p[c] = static_cast<std::uint8_t>(ink_channels[c]);
                     } else {
                         const int old = p[c];
-                        p[c] = static_cast<std::uint8_t>(rounded(old + (ink_channels[c] - old) * coverage / 255.0));
+                        p[c] = static_cast<std::uint8_t>(
+                            rounded(old + (ink_channels[c] - old) * coverage / 255.0));
                     }
                 }
             }
@@ -306,7 +313,8 @@ std::vector<std::uint8_t> read_font_file(const std::filesystem::path& path) {
     if (!in) {
         throw Error(ErrorKind::font_unusable, path, std::strerror(errno));
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                    std::istreambuf_iterator<char>());
     if (in.bad()) throw Error(ErrorKind::font_unusable, path, "the file cannot be read");
     if (bytes.empty()) throw Error(ErrorKind::font_unusable, path, "the file is empty");
     return bytes;
