@@ -17,9 +17,6 @@ one_core="taskset -c 0"
 
 source "$(dirname "$0")/measure.sh"
 
-# The median of a column of numbers on standard input.
-median() { sort -g | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
-
 # Each template's run and the floor's alternate, A B A B ..., so that both
 # meet the same load on a shared machine; the ratio is the median of the
 # pairs' ratios (with the lowest and highest), the times the medians of each.

@@ -14,6 +14,7 @@ runs=${3:-5}
 frame=${FRAME:-"$build/bin/ovanta-frame"}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/measure.sh"
 
 mkdir -p "$work/in"
 "$build/bench/make_bench_photo" "$work/in/photo_0.jpg" 64 48
@@ -30,7 +31,6 @@ for ((i = 0; i < runs; i++)); do
   fi
   cat "$work/time"
 done >"$work/runs"
-median() { sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
 seconds=$(cut -d' ' -f1 "$work/runs" | median)
 peak_kb=$(cut -d' ' -f2 "$work/runs" | median)
 awk -v n="$photos" -v s="$seconds" -v k="$peak_kb" -v r="$runs" \

@@ -1,6 +1,10 @@
-# Sourced by the whole-process comparisons. measure CMD...: the median wall
-# seconds and median peak KB of $runs runs of CMD (its output thrown away),
-# using the scratch folder $work.
+# Sourced by the whole-process benchmarks.
+
+# The median of a column of numbers on standard input.
+median() { sort -g | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
+
+# measure CMD...: the median wall seconds and median peak KB of $runs runs of
+# CMD (its output thrown away), using the scratch folder $work.
 measure() {
   local i
   for ((i = 0; i < runs; i++)); do
