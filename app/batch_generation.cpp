@@ -90,9 +90,9 @@ void OvantaApp::_on_batch_done(const DonePayload& done) {
     const int success = done.photo_count - failures;
     status_var.set(done_status(success, failures));
     if (failures > 0) {
-        std::vector<std::string> lines;
+        std::vector<QString> lines;
         for (const PhotoFailure& failure : done.failed)
-            lines.push_back(failure_text(failure.source, failure.error).toStdString());
+            lines.push_back(failure_text(failure.source, failure.error));
         dialogs_.warning(this, APP_TITLE, failures_box_text(lines));
     } else {
         dialogs_.information(this, APP_TITLE, success_box_text(success, done.output_folder));

@@ -278,6 +278,8 @@ private:
     void _set_window_icon();
     // The first selected row of file_list, when it names an entry of files.
     std::optional<std::size_t> _selected_row() const;
+    // Drops the preview held and shown (its images, profile and rectangles)
+    // and empties the area; the area's text is the caller's to set.
     void _forget_shown_preview();
     void _fit_template_strip();
 

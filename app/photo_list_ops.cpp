@@ -90,14 +90,8 @@ void OvantaApp::clear_files() {
     // A render under way now carries an old token and is dropped on arrival.
     ++preview_token;
     preview_worker->drop_pending();
-    preview_result.reset();
-    preview_fitted.reset();
-    preview_profile.clear();
-    preview_photo.reset();
-    preview_photo_rect.reset();
-    preview_display_rect.reset();
+    _forget_shown_preview();
     _cancel_color_pick();
-    preview_label->clear();
     preview_status_var.set(tr_utf8(text::PREVIEW_EMPTY));
     status_var.set(tr_utf8(text::LIST_CLEARED));
 }

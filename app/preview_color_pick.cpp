@@ -58,7 +58,7 @@ void OvantaApp::_pick_color_from_preview(QPoint position) {
         // The photo changed or vanished since its preview: say so (it is the
         // photo being picked from, so unnamed) and let the user try again or
         // leave with Escape.
-        status_var.set(pick_failed(error_words(current_error(), *color_pick_source).toStdString()));
+        status_var.set(pick_failed(error_words(current_error(), *color_pick_source)));
         return;
     }
     _save_palette_color(*selected_palette_index, color);

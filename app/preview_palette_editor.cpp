@@ -95,8 +95,7 @@ void OvantaApp::restore_default_palette() {
         automatic = _sample_palette(source);
     } catch (...) {
         // About the photo the preview shows, so the photo goes unnamed.
-        dialogs_.error(this, APP_TITLE,
-                       restore_failed(error_words(current_error(), source).toStdString()));
+        dialogs_.error(this, APP_TITLE, restore_failed(error_words(current_error(), source)));
         return;
     }
     photo_palettes[source] = automatic;

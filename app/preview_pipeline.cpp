@@ -118,7 +118,7 @@ void OvantaApp::_on_preview_event(PreviewPayload& preview) {
     if (preview.error) {
         // The area shows the selected photo: its failure needs no name.
         _forget_shown_preview();
-        preview_status_var.set(preview_failed(error_words(*preview.error, preview.source).toStdString()));
+        preview_status_var.set(preview_failed(error_words(*preview.error, preview.source)));
         return;
     }
     if (preview.caption) exif_captions[preview.source] = *preview.caption;

@@ -6,6 +6,12 @@
 #include <QWidgetItem>
 
 namespace ovanta {
+namespace {
+
+// The preferred size of a group, or nothing once the group has been taken out.
+QSize hint_of(const QLayoutItem* item) { return item != nullptr ? item->sizeHint() : QSize(0, 0); }
+
+}  // namespace
 
 SplitRowLayout::SplitRowLayout(QWidget* parent, QWidget* leading, QWidget* trailing,
                                int line_spacing)
@@ -43,22 +49,20 @@ QLayoutItem* SplitRowLayout::takeAt(int index) {
 }
 
 bool SplitRowLayout::fits_one_line(int inner_width) const {
-    const int leading = leading_ != nullptr ? leading_->sizeHint().width() : 0;
-    const int trailing = trailing_ != nullptr ? trailing_->sizeHint().width() : 0;
-    return leading + trailing <= inner_width;
+    return hint_of(leading_).width() + hint_of(trailing_).width() <= inner_width;
 }
 
 QSize SplitRowLayout::sizeHint() const {
-    const QSize leading = leading_ != nullptr ? leading_->sizeHint() : QSize();
-    const QSize trailing = trailing_ != nullptr ? trailing_->sizeHint() : QSize();
+    const QSize leading = hint_of(leading_);
+    const QSize trailing = hint_of(trailing_);
     const QMargins m = contentsMargins();
     return {leading.width() + trailing.width() + m.left() + m.right(),
             std::max(leading.height(), trailing.height()) + m.top() + m.bottom()};
 }
 
 QSize SplitRowLayout::minimumSize() const {
-    const QSize leading = leading_ != nullptr ? leading_->sizeHint() : QSize();
-    const QSize trailing = trailing_ != nullptr ? trailing_->sizeHint() : QSize();
+    const QSize leading = hint_of(leading_);
+    const QSize trailing = hint_of(trailing_);
     const QMargins m = contentsMargins();
     return {std::max(leading.width(), trailing.width()) + m.left() + m.right(),
             std::max(leading.height(), trailing.height()) + m.top() + m.bottom()};
@@ -66,8 +70,8 @@ QSize SplitRowLayout::minimumSize() const {
 
 int SplitRowLayout::heightForWidth(int width) const {
     const QMargins m = contentsMargins();
-    const int leading = leading_ != nullptr ? leading_->sizeHint().height() : 0;
-    const int trailing = trailing_ != nullptr ? trailing_->sizeHint().height() : 0;
+    const int leading = hint_of(leading_).height();
+    const int trailing = hint_of(trailing_).height();
     const int lines = fits_one_line(width - m.left() - m.right())
                           ? std::max(leading, trailing)
                           : leading + line_spacing_ + trailing;
@@ -77,8 +81,8 @@ int SplitRowLayout::heightForWidth(int width) const {
 void SplitRowLayout::setGeometry(const QRect& rect) {
     QLayout::setGeometry(rect);
     const QRect inner = rect.marginsRemoved(contentsMargins());
-    const QSize leading = leading_ != nullptr ? leading_->sizeHint() : QSize(0, 0);
-    const QSize trailing = trailing_ != nullptr ? trailing_->sizeHint() : QSize(0, 0);
+    const QSize leading = hint_of(leading_);
+    const QSize trailing = hint_of(trailing_);
     wrapped_ = !fits_one_line(inner.width());
     const int line_height =
         wrapped_ ? leading.height() : std::max(leading.height(), trailing.height());

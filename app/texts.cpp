@@ -41,12 +41,12 @@ std::string done_status(int success, int failures) {
         .toStdString();
 }
 
-QString failures_box_text(const std::vector<std::string>& failed) {
+QString failures_box_text(const std::vector<QString>& failed) {
     QString text = QCoreApplication::translate("ovanta", "以下文件未能处理：") + QLatin1Char('\n');
     const std::size_t listed = std::min(failed.size(), MAX_LISTED_FAILURES);
     for (std::size_t i = 0; i < listed; ++i) {
         if (i > 0) text += QLatin1Char('\n');
-        text += QString::fromStdString(failed[i]);
+        text += failed[i];
     }
     return text;
 }
@@ -57,15 +57,12 @@ QString success_box_text(int success, const std::string& folder) {
         .arg(QString::fromStdString(folder));
 }
 
-std::string preview_failed(const std::string& error) {
-    return QCoreApplication::translate("ovanta", "无法生成预览：%1")
-        .arg(QString::fromStdString(error))
-        .toStdString();
+std::string preview_failed(const QString& error) {
+    return QCoreApplication::translate("ovanta", "无法生成预览：%1").arg(error).toStdString();
 }
 
-QString restore_failed(const std::string& error) {
-    return QCoreApplication::translate("ovanta", "无法恢复默认色彩采样：\n%1")
-        .arg(QString::fromStdString(error));
+QString restore_failed(const QString& error) {
+    return QCoreApplication::translate("ovanta", "无法恢复默认色彩采样：\n%1").arg(error);
 }
 
 std::string picked_status(const std::string& color_code) {
@@ -74,10 +71,8 @@ std::string picked_status(const std::string& color_code) {
         .toStdString();
 }
 
-std::string pick_failed(const std::string& error) {
-    return QCoreApplication::translate("ovanta", "无法取色：%1")
-        .arg(QString::fromStdString(error))
-        .toStdString();
+std::string pick_failed(const QString& error) {
+    return QCoreApplication::translate("ovanta", "无法取色：%1").arg(error).toStdString();
 }
 
 }  // namespace ovanta

@@ -109,18 +109,18 @@ std::string progress_status(int current, int total);
 std::string done_status(int success, int failures);
 // "以下文件未能处理：\n" and the first 8 failure texts, one a line; later ones
 // are left out without mention.
-QString failures_box_text(const std::vector<std::string>& failed);
+QString failures_box_text(const std::vector<QString>& failed);
 // "已生成 {success} 张照片。\n输出目录：\n{folder}".
 QString success_box_text(int success, const std::string& folder);
 
 // "无法生成预览：{error}".
-std::string preview_failed(const std::string& error);
+std::string preview_failed(const QString& error);
 // "无法恢复默认色彩采样：\n{error}".
-QString restore_failed(const std::string& error);
+QString restore_failed(const QString& error);
 // "已从预览取色：#RRGGBB".
 std::string picked_status(const std::string& color_code);
 // "无法取色：{error}".
-std::string pick_failed(const std::string& error);
+std::string pick_failed(const QString& error);
 
 }  // namespace ovanta
 
