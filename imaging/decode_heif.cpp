@@ -382,10 +382,8 @@ Image decode_heif(const PhotoFile& photo, bool keep_alpha, int threads) {
     const std::vector<std::uint8_t> alpha_table =
         alpha.data != nullptr ? level_table(alpha.bits, false) : std::vector<std::uint8_t>();
     interleave(colour, alpha, table, alpha_table, image);
-    if (mono && photo.color_model == ColorModel::grey && !photo.icc_profile.empty()) {
-        if (const auto grey = grey_to_srgb_table(photo.icc_profile)) {
-            apply_grey_table(*grey, image.data(), image.size_bytes() / image.channels(), image.channels());
-        }
+    if (mono && photo.color_model == ColorModel::grey) {
+        convert_grey_to_srgb(photo.icc_profile, image);
     }
     return image;
 }

@@ -142,11 +142,7 @@ Image decode_png(const PhotoFile& photo, bool keep_alpha) {
     std::vector<png_bytep> rows(static_cast<std::size_t>(start.height));
     for (int y = 0; y < start.height; ++y) rows[y] = image.row(y);
     if (!read_pixels(session, rows.data())) throw fail();
-    if (photo.color_model == ColorModel::grey && !photo.icc_profile.empty()) {
-        if (const auto table = grey_to_srgb_table(photo.icc_profile)) {
-            apply_grey_table(*table, image.data(), image.size_bytes() / channels, channels);
-        }
-    }
+    if (photo.color_model == ColorModel::grey) convert_grey_to_srgb(photo.icc_profile, image);
     return image;
 }
 

@@ -190,10 +190,6 @@ inline std::uint8_t to8(const std::uint8_t* row, std::size_t index, int bits) {
     return static_cast<std::uint8_t>((v * 255u + 32767u) / 65535u);
 }
 
-inline std::uint8_t product255(unsigned a, unsigned b) {
-    return static_cast<std::uint8_t>((a * b + 127) / 255);
-}
-
 // Converts `count` pixels. CMYK goes through `conversion` (or plain ink
 // arithmetic) from 8-bit ink gathered in `ink`.
 void convert_row(const RowLayout& layout, const std::uint8_t* in, int count, std::uint8_t* out,
@@ -206,15 +202,8 @@ void convert_row(const RowLayout& layout, const std::uint8_t* in, int count, std
         }
         if (conversion != nullptr) {
             conversion->convert(ink.data(), out, count);
-            return;
-        }
-        for (int x = 0; x < count; ++x, out += channels) {
-            const std::uint8_t* p = &ink[4 * static_cast<std::size_t>(x)];
-            const unsigned k = 255u - p[3];
-            out[0] = product255(255u - p[0], k);
-            out[1] = product255(255u - p[1], k);
-            out[2] = product255(255u - p[2], k);
-            if (channels == 4) out[3] = 255;
+        } else {
+            cmyk_to_rgb_by_ink(ink.data(), out, count, channels, false);
         }
         return;
     }
@@ -429,11 +418,7 @@ Image decode_tiff(const PhotoFile& photo, bool keep_alpha) {
     } else {
         read_through_rgba(photo, session, image);
     }
-    if (photo.color_model == ColorModel::grey && !photo.icc_profile.empty()) {
-        if (const auto table = grey_to_srgb_table(photo.icc_profile)) {
-            apply_grey_table(*table, image.data(), image.size_bytes() / image.channels(), image.channels());
-        }
-    }
+    if (photo.color_model == ColorModel::grey) convert_grey_to_srgb(photo.icc_profile, image);
     return image;
 }
 
