@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "imaging/byte_order.h"
 #include "imaging/error.h"
 #include "imaging/header_checks.h"
 #include "imaging/icc_profile.h"
@@ -25,11 +26,6 @@ namespace {
 // Ovanta's own pixel limit (and its words); the decode then gets a limit
 // fitted to the image itself (decode_heif).
 constexpr int READ_SIDE_LIMIT = 1 << 20;
-
-std::uint32_t be32(const std::uint8_t* p) {
-    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
-           p[3];
-}
 
 ErrorKind kind_of(const heif_error& error) {
     if (error.subcode == heif_suberror_End_of_data) return ErrorKind::truncated;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "imaging/byte_order.h"
 #include "imaging/error.h"
 #include "imaging/profile_conversion.h"
 #include "imaging/png_memory.h"
@@ -87,9 +88,7 @@ bool read_pixels(PngSession& s, png_bytepp rows) {
 bool chunk_runs_past_end(const std::uint8_t* data, std::size_t size) {
     constexpr std::size_t SIGNATURE_SIZE = 8;
     for (std::size_t pos = SIGNATURE_SIZE; pos + 8 <= size;) {
-        const std::uint32_t length = (std::uint32_t{data[pos]} << 24) |
-                                     (std::uint32_t{data[pos + 1]} << 16) |
-                                     (std::uint32_t{data[pos + 2]} << 8) | data[pos + 3];
+        const std::uint32_t length = be32(&data[pos]);
         if (length > size - pos - 8 || size - pos - 8 - length < 4) return true;  // + CRC
         if (std::memcmp(&data[pos + 4], "IEND", 4) == 0) break;
         pos += 12 + std::size_t{length};

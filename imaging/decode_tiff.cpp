@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "imaging/byte_order.h"
 #include "imaging/error.h"
 #include "imaging/header_checks.h"
 #include "imaging/profile_conversion.h"
@@ -98,21 +99,15 @@ int on_error(TIFF*, void* user, const char* module, const char* format, va_list 
 
 int on_warning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
-std::uint16_t u16(const FileBytes& b, std::size_t at, bool little) {
-    return little ? static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8))
-                  : static_cast<std::uint16_t>((b[at] << 8) | b[at + 1]);
-}
-
 // Whether the file ends before its header and first directory do (classic
 // TIFF; a BigTIFF is left to libtiff).
 bool first_directory_cut_short(const FileBytes& b) {
     if (b.size() < 8) return true;
     const bool little = b[0] == 'I';
-    if (u16(b, 2, little) != 42) return false;
-    const std::uint32_t offset = little ? (u16(b, 4, true) | (std::uint32_t{u16(b, 6, true)} << 16))
-                                        : ((std::uint32_t{u16(b, 4, false)} << 16) | u16(b, 6, false));
+    if (read16(&b[2], little) != 42) return false;
+    const std::uint32_t offset = read32(&b[4], little);
     if (offset > b.size() || b.size() - offset < 2) return true;
-    const std::uint64_t entries = u16(b, offset, little);
+    const std::uint64_t entries = read16(&b[offset], little);
     return entries * 12 > b.size() - offset - 2;
 }
 
