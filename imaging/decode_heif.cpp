@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "imaging/byte_order.h"
 #include "imaging/error.h"
 #include "imaging/header_checks.h"
 #include "imaging/icc_profile.h"
@@ -25,11 +26,6 @@ namespace {
 // Ovanta's own pixel limit (and its words); the decode then gets a limit
 // fitted to the image itself (decode_heif).
 constexpr int READ_SIDE_LIMIT = 1 << 20;
-
-std::uint32_t be32(const std::uint8_t* p) {
-    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
-           p[3];
-}
 
 ErrorKind kind_of(const heif_error& error) {
     if (error.subcode == heif_suberror_End_of_data) return ErrorKind::truncated;
@@ -382,10 +378,8 @@ Image decode_heif(const PhotoFile& photo, bool keep_alpha, int threads) {
     const std::vector<std::uint8_t> alpha_table =
         alpha.data != nullptr ? level_table(alpha.bits, false) : std::vector<std::uint8_t>();
     interleave(colour, alpha, table, alpha_table, image);
-    if (mono && photo.color_model == ColorModel::grey && !photo.icc_profile.empty()) {
-        if (const auto grey = grey_to_srgb_table(photo.icc_profile)) {
-            apply_grey_table(*grey, image.data(), image.size_bytes() / image.channels(), image.channels());
-        }
+    if (mono && photo.color_model == ColorModel::grey) {
+        convert_grey_to_srgb(photo.icc_profile, image);
     }
     return image;
 }

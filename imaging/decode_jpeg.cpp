@@ -154,35 +154,14 @@ bool start_decode(JpegSession& s, const std::uint8_t* data, std::size_t size, in
     return true;
 }
 
-inline std::uint8_t product255(unsigned a, unsigned b) {
-    return static_cast<std::uint8_t>((a * b + 127) / 255);
-}
-
-// Adobe applications store CMYK inverted (0 = full ink) and mark the file with
-// their APP14 segment; other writers store plain ink amounts.
-void cmyk_to_rgb(const std::uint8_t* cmyk, std::uint8_t* out, int width, int channels,
-                 bool inverted) {
-    for (int x = 0; x < width; ++x, cmyk += 4, out += channels) {
-        unsigned c = cmyk[0], m = cmyk[1], y = cmyk[2], k = cmyk[3];
-        if (!inverted) {
-            c = 255 - c;
-            m = 255 - m;
-            y = 255 - y;
-            k = 255 - k;
-        }
-        out[0] = product255(c, k);
-        out[1] = product255(m, k);
-        out[2] = product255(y, k);
-        if (channels == 4) out[3] = 255;
-    }
-}
-
 constexpr int ROWS_PER_READ = 8;
 
 // Holds no object with a destructor: libjpeg errors longjmp back here (the
 // pipeline's calls return before any libjpeg call). With `profile_bands`
 // the CMYK rows are decoded into its bands and converted through the photo's
-// profile on its helper thread; other CMYK rows go through cmyk_to_rgb.
+// profile on its helper thread; other CMYK rows go through plain ink
+// arithmetic (Adobe applications store the ink inverted, 0 = full ink, and
+// mark the file with their APP14 segment; other writers store plain amounts).
 bool read_pixels(JpegSession& s, std::uint8_t* pixels, std::size_t stride, int channels,
                  std::uint8_t* cmyk_rows, bool adobe_inverted, CmykBandPipeline* profile_bands) {
     if (setjmp(s.jump)) return false;
@@ -202,7 +181,8 @@ bool read_pixels(JpegSession& s, std::uint8_t* pixels, std::size_t stride, int c
             profile_bands->submit(static_cast<int>(first), static_cast<int>(got));
         } else if (cmyk_rows != nullptr) {
             for (JDIMENSION i = 0; i < got; ++i) {
-                cmyk_to_rgb(rows[i], pixels + stride * (first + i), width, channels, adobe_inverted);
+                cmyk_to_rgb_by_ink(rows[i], pixels + stride * (first + i), width, channels,
+                                   adobe_inverted);
             }
         }
     }
@@ -252,11 +232,7 @@ Image decode_jpeg(const PhotoFile& photo, int scale_denominator, bool keep_alpha
         throw fail();
     }
     if (profile_bands) profile_bands->finish();
-    if (photo.color_model == ColorModel::grey && !photo.icc_profile.empty()) {
-        if (const auto table = grey_to_srgb_table(photo.icc_profile)) {
-            apply_grey_table(*table, image.data(), image.size_bytes() / channels, channels);
-        }
-    }
+    if (photo.color_model == ColorModel::grey) convert_grey_to_srgb(photo.icc_profile, image);
     return image;
 }
 

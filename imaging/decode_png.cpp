@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "imaging/byte_order.h"
 #include "imaging/error.h"
 #include "imaging/profile_conversion.h"
 #include "imaging/png_memory.h"
@@ -87,9 +88,7 @@ bool read_pixels(PngSession& s, png_bytepp rows) {
 bool chunk_runs_past_end(const std::uint8_t* data, std::size_t size) {
     constexpr std::size_t SIGNATURE_SIZE = 8;
     for (std::size_t pos = SIGNATURE_SIZE; pos + 8 <= size;) {
-        const std::uint32_t length = (std::uint32_t{data[pos]} << 24) |
-                                     (std::uint32_t{data[pos + 1]} << 16) |
-                                     (std::uint32_t{data[pos + 2]} << 8) | data[pos + 3];
+        const std::uint32_t length = be32(&data[pos]);
         if (length > size - pos - 8 || size - pos - 8 - length < 4) return true;  // + CRC
         if (std::memcmp(&data[pos + 4], "IEND", 4) == 0) break;
         pos += 12 + std::size_t{length};
@@ -142,11 +141,7 @@ Image decode_png(const PhotoFile& photo, bool keep_alpha) {
     std::vector<png_bytep> rows(static_cast<std::size_t>(start.height));
     for (int y = 0; y < start.height; ++y) rows[y] = image.row(y);
     if (!read_pixels(session, rows.data())) throw fail();
-    if (photo.color_model == ColorModel::grey && !photo.icc_profile.empty()) {
-        if (const auto table = grey_to_srgb_table(photo.icc_profile)) {
-            apply_grey_table(*table, image.data(), image.size_bytes() / channels, channels);
-        }
-    }
+    if (photo.color_model == ColorModel::grey) convert_grey_to_srgb(photo.icc_profile, image);
     return image;
 }
 

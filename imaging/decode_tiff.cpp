@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "imaging/byte_order.h"
 #include "imaging/error.h"
 #include "imaging/header_checks.h"
 #include "imaging/profile_conversion.h"
@@ -98,21 +99,15 @@ int on_error(TIFF*, void* user, const char* module, const char* format, va_list 
 
 int on_warning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
-std::uint16_t u16(const FileBytes& b, std::size_t at, bool little) {
-    return little ? static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8))
-                  : static_cast<std::uint16_t>((b[at] << 8) | b[at + 1]);
-}
-
 // Whether the file ends before its header and first directory do (classic
 // TIFF; a BigTIFF is left to libtiff).
 bool first_directory_cut_short(const FileBytes& b) {
     if (b.size() < 8) return true;
     const bool little = b[0] == 'I';
-    if (u16(b, 2, little) != 42) return false;
-    const std::uint32_t offset = little ? (u16(b, 4, true) | (std::uint32_t{u16(b, 6, true)} << 16))
-                                        : ((std::uint32_t{u16(b, 4, false)} << 16) | u16(b, 6, false));
+    if (read16(&b[2], little) != 42) return false;
+    const std::uint32_t offset = read32(&b[4], little);
     if (offset > b.size() || b.size() - offset < 2) return true;
-    const std::uint64_t entries = u16(b, offset, little);
+    const std::uint64_t entries = read16(&b[offset], little);
     return entries * 12 > b.size() - offset - 2;
 }
 
@@ -190,10 +185,6 @@ inline std::uint8_t to8(const std::uint8_t* row, std::size_t index, int bits) {
     return static_cast<std::uint8_t>((v * 255u + 32767u) / 65535u);
 }
 
-inline std::uint8_t product255(unsigned a, unsigned b) {
-    return static_cast<std::uint8_t>((a * b + 127) / 255);
-}
-
 // Converts `count` pixels. CMYK goes through `conversion` (or plain ink
 // arithmetic) from 8-bit ink gathered in `ink`.
 void convert_row(const RowLayout& layout, const std::uint8_t* in, int count, std::uint8_t* out,
@@ -206,15 +197,8 @@ void convert_row(const RowLayout& layout, const std::uint8_t* in, int count, std
         }
         if (conversion != nullptr) {
             conversion->convert(ink.data(), out, count);
-            return;
-        }
-        for (int x = 0; x < count; ++x, out += channels) {
-            const std::uint8_t* p = &ink[4 * static_cast<std::size_t>(x)];
-            const unsigned k = 255u - p[3];
-            out[0] = product255(255u - p[0], k);
-            out[1] = product255(255u - p[1], k);
-            out[2] = product255(255u - p[2], k);
-            if (channels == 4) out[3] = 255;
+        } else {
+            cmyk_to_rgb_by_ink(ink.data(), out, count, channels, false);
         }
         return;
     }
@@ -429,11 +413,7 @@ Image decode_tiff(const PhotoFile& photo, bool keep_alpha) {
     } else {
         read_through_rgba(photo, session, image);
     }
-    if (photo.color_model == ColorModel::grey && !photo.icc_profile.empty()) {
-        if (const auto table = grey_to_srgb_table(photo.icc_profile)) {
-            apply_grey_table(*table, image.data(), image.size_bytes() / image.channels(), image.channels());
-        }
-    }
+    if (photo.color_model == ColorModel::grey) convert_grey_to_srgb(photo.icc_profile, image);
     return image;
 }
 

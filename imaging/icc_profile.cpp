@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "imaging/byte_order.h"
+
 namespace ovanta {
 namespace {
 
@@ -12,11 +14,6 @@ constexpr std::size_t HEADER_SIZE = 128;
 constexpr std::size_t TAG_ENTRY_SIZE = 12;
 constexpr int MAX_CHUNKS = 255;
 constexpr char CHUNK_IDENTIFIER[] = "ICC_PROFILE";  // + NUL: 12 bytes
-
-std::uint32_t be32(const std::uint8_t* p) {
-    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
-           p[3];
-}
 
 IccDataSpace data_space_of(const std::uint8_t* signature) {
     if (std::memcmp(signature, "RGB ", 4) == 0) return IccDataSpace::rgb;

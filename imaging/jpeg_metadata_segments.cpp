@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "imaging/byte_order.h"
 #include "imaging/photoshop_iptc.h"
 
 namespace ovanta {
@@ -14,11 +15,6 @@ constexpr char ICC_ID[] = "ICC_PROFILE";  // + NUL
 
 bool starts_with(std::span<const std::uint8_t> payload, const char* id, std::size_t size) {
     return payload.size() >= size && std::memcmp(payload.data(), id, size) == 0;
-}
-
-std::uint32_t be32(const std::uint8_t* p) {
-    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
-           p[3];
 }
 
 bool is_hex_digit(char c) {

@@ -5,9 +5,11 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <utility>
 
+#include "imaging/byte_order.h"
 #include "imaging/decode_heif.h"
 #include "imaging/decode_tiff.h"
 #include "imaging/decode_webp.h"
@@ -16,20 +18,13 @@
 #include "imaging/image.h"
 #include "imaging/jpeg_metadata_segments.h"
 #include "imaging/png_memory.h"
+#include "imaging/tiff_fields.h"
 
 namespace ovanta {
 namespace {
 
 constexpr std::uint8_t PNG_SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr char XMP_KEYWORD[] = "XML:com.adobe.xmp";
-
-std::uint32_t read_be32(const std::uint8_t* p) {
-    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
-           p[3];
-}
-std::uint16_t read_be16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>((p[0] << 8) | p[1]);
-}
 
 enum class Signature { none, jpeg, png, heif, webp, tiff };
 
@@ -66,7 +61,7 @@ void read_jpeg_header(PhotoFile& photo) {
         if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;
         if (marker == 0xD9) break;  // EOI before any scan
         if (pos + 2 > n) break;
-        const std::size_t length = read_be16(&b[pos]);
+        const std::size_t length = be16(&b[pos]);
         if (length < 2 || pos + length > n) break;
         const std::uint8_t* payload = &b[pos + 2];
         const std::size_t payload_size = length - 2;
@@ -75,8 +70,8 @@ void read_jpeg_header(PhotoFile& photo) {
             marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (is_frame && !have_frame) {
             if (payload_size < 6) break;
-            photo.stored_height = read_be16(payload + 1);
-            photo.stored_width = read_be16(payload + 3);
+            photo.stored_height = be16(payload + 1);
+            photo.stored_width = be16(payload + 3);
             const std::uint8_t components = payload[5];
             photo.color_model = components == 1   ? ColorModel::grey
                                 : components == 4 ? ColorModel::cmyk
@@ -115,11 +110,11 @@ void read_png_header(PhotoFile& photo) {
     const FileBytes& b = photo.bytes;
     const std::size_t n = b.size();
     // IHDR must come first: length 13, type, 13 bytes, CRC.
-    if (n < 8 + 8 + 13 + 4 || read_be32(&b[8]) != 13 || std::memcmp(&b[12], "IHDR", 4) != 0) {
+    if (n < 8 + 8 + 13 + 4 || be32(&b[8]) != 13 || std::memcmp(&b[12], "IHDR", 4) != 0) {
         header_truncated(photo, "PNG");
     }
-    const std::uint32_t width = read_be32(&b[16]);
-    const std::uint32_t height = read_be32(&b[20]);
+    const std::uint32_t width = be32(&b[16]);
+    const std::uint32_t height = be32(&b[20]);
     photo.stored_width = width > 0x7FFFFFFF ? -1 : static_cast<int>(width);
     photo.stored_height = height > 0x7FFFFFFF ? -1 : static_cast<int>(height);
     if (photo.stored_width < 0 || photo.stored_height < 0) {
@@ -132,7 +127,7 @@ void read_png_header(PhotoFile& photo) {
     std::vector<std::uint8_t> stream(b.begin(), b.begin() + 8 + 8 + 13 + 4);
     bool have_metadata = false;
     for (std::size_t pos = 8 + 8 + 13 + 4; pos + 12 <= n;) {
-        const std::uint32_t length = read_be32(&b[pos]);
+        const std::uint32_t length = be32(&b[pos]);
         if (length > n - pos - 12) break;  // truncated chunk: the decoder reports it
         const char* type = reinterpret_cast<const char*>(&b[pos + 4]);
         const bool metadata = std::memcmp(type, "eXIf", 4) == 0 ||
@@ -274,22 +269,10 @@ PhotoFile open_photo_bytes(std::vector<std::uint8_t> bytes,
 
 int exif_orientation(const std::vector<std::uint8_t>& tiff) {
     const std::size_t n = tiff.size();
-    if (n < 8) return 1;
-    bool little;
-    if (tiff[0] == 'I' && tiff[1] == 'I') {
-        little = true;
-    } else if (tiff[0] == 'M' && tiff[1] == 'M') {
-        little = false;
-    } else {
-        return 1;
-    }
-    const auto u16 = [&](std::size_t at) -> std::uint32_t {
-        return little ? (tiff[at] | (tiff[at + 1] << 8)) : ((tiff[at] << 8) | tiff[at + 1]);
-    };
-    const auto u32 = [&](std::size_t at) -> std::uint32_t {
-        return little ? (u16(at) | (u16(at + 2) << 16)) : ((u16(at) << 16) | u16(at + 2));
-    };
-    if (u16(2) != 42) return 1;
+    const std::optional<bool> little = tiff::classic_tiff_little_endian(tiff);
+    if (!little) return 1;
+    const auto u16 = [&](std::size_t at) -> std::uint32_t { return read16(&tiff[at], *little); };
+    const auto u32 = [&](std::size_t at) { return read32(&tiff[at], *little); };
     const std::uint32_t ifd = u32(4);
     if (ifd < 8 || ifd > n - 2) return 1;
     const std::uint32_t count = u16(ifd);

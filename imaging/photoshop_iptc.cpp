@@ -2,15 +2,12 @@
 
 #include <cstring>
 
+#include "imaging/byte_order.h"
+
 namespace ovanta {
 namespace {
 
 constexpr std::uint16_t IPTC_RESOURCE = 0x0404;
-
-std::uint32_t be32(const std::uint8_t* p) {
-    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
-           p[3];
-}
 
 // Photoshop writes "8BIM"; a few old tools used these other four-letter types.
 bool is_resource_type(const std::uint8_t* p) {
@@ -29,7 +26,7 @@ std::vector<std::uint8_t> iptc_from_photoshop_resources(std::span<const std::uin
     // A block: type (4), id (2), name as a Pascal string padded to an even
     // length, data size (4), data padded to an even length.
     while (at + 6 < n && is_resource_type(p + at)) {
-        const std::uint16_t id = static_cast<std::uint16_t>((p[at + 4] << 8) | p[at + 5]);
+        const std::uint16_t id = be16(p + at + 4);
         std::size_t name_size = std::size_t{p[at + 6]} + 1;
         name_size += name_size % 2;
         const std::size_t size_at = at + 6 + name_size;

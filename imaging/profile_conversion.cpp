@@ -292,4 +292,37 @@ void apply_grey_table(const GreyToSrgbTable& table, std::uint8_t* pixels, std::s
     }
 }
 
+void convert_grey_to_srgb(std::span<const std::uint8_t> profile, Image& image) {
+    if (profile.empty()) return;
+    if (const auto table = grey_to_srgb_table(profile)) {
+        const int channels = image.channels();
+        apply_grey_table(*table, image.data(), image.size_bytes() / channels, channels);
+    }
+}
+
+namespace {
+
+inline std::uint8_t product255(unsigned a, unsigned b) {
+    return static_cast<std::uint8_t>((a * b + 127) / 255);
+}
+
+}  // namespace
+
+void cmyk_to_rgb_by_ink(const std::uint8_t* cmyk, std::uint8_t* out, int width, int channels,
+                        bool inverted) {
+    for (int x = 0; x < width; ++x, cmyk += 4, out += channels) {
+        unsigned c = cmyk[0], m = cmyk[1], y = cmyk[2], k = cmyk[3];
+        if (!inverted) {
+            c = 255 - c;
+            m = 255 - m;
+            y = 255 - y;
+            k = 255 - k;
+        }
+        out[0] = product255(c, k);
+        out[1] = product255(m, k);
+        out[2] = product255(y, k);
+        if (channels == 4) out[3] = 255;
+    }
+}
+
 }  // namespace ovanta

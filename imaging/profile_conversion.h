@@ -10,6 +10,8 @@
 #include <span>
 #include <vector>
 
+#include "imaging/image.h"
+
 namespace ovanta {
 
 // A CMYK-to-sRGB conversion built from an embedded CMYK profile, with the
@@ -92,6 +94,19 @@ std::unique_ptr<GreyToSrgbTable> grey_to_srgb_table(std::span<const std::uint8_t
 // colour; `channels` is 3 or 4 (opacity untouched).
 void apply_grey_table(const GreyToSrgbTable& table, std::uint8_t* pixels, std::size_t count,
                       int channels);
+
+// The decoders' last step for a grey photo: `image` (grey replicated, RGB or
+// RGBA) converted to sRGB through `profile` when that is a grey profile
+// LittleCMS can use; left as it is without a profile or with a malformed or
+// other one.
+void convert_grey_to_srgb(std::span<const std::uint8_t> profile, Image& image);
+
+// CMYK to RGB by plain ink arithmetic, for CMYK without a usable profile:
+// each colour is what its ink and the black leave of white. `inverted`: the
+// data is stored as Adobe writes it (0 = full ink). `channels` is 3 (RGB) or
+// 4 (RGBA, opacity set to 255).
+void cmyk_to_rgb_by_ink(const std::uint8_t* cmyk, std::uint8_t* out, int width, int channels,
+                        bool inverted);
 
 }  // namespace ovanta
 

@@ -48,6 +48,7 @@ std::size_t decode_utf8(std::string_view text, std::size_t i, char32_t& out) {
     return length;
 }
 
+#if defined(_WIN32)
 void append_utf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out += static_cast<char>(c);
@@ -65,8 +66,7 @@ void append_utf8(std::string& out, char32_t c) {
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
 }
-
-constexpr char32_t REPLACEMENT = 0xFFFD;
+#endif
 
 }  // namespace
 
@@ -98,6 +98,7 @@ std::string trimmed(std::string_view text) {
 
 std::string path_text(const std::filesystem::path& path) {
 #if defined(_WIN32)
+    constexpr char32_t REPLACEMENT = 0xFFFD;
     const std::wstring& wide = path.native();
     std::string out;
     out.reserve(wide.size());
@@ -118,14 +119,14 @@ std::string path_text(const std::filesystem::path& path) {
 #endif
 }
 
-std::string valid_utf8(std::string_view text) {
+std::string valid_utf8(std::string_view text, std::string_view replacement) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
         char32_t c = 0;
         const std::size_t length = decode_utf8(text, i, c);
         if (length == 0) {
-            append_utf8(out, REPLACEMENT);
+            out.append(replacement);
             ++i;
         } else {
             out.append(text.substr(i, length));

@@ -21,8 +21,9 @@ std::string path_text(const std::filesystem::path& path);
 
 // `text` with every byte sequence that is not well-formed UTF-8 (overlong
 // forms, surrogates, code points past U+10FFFF, cut sequences) replaced by
-// U+FFFD, one replacement per offending byte.
-std::string valid_utf8(std::string_view text);
+// `replacement`, once per offending byte: U+FFFD unless another is given, and
+// an empty one drops those bytes.
+std::string valid_utf8(std::string_view text, std::string_view replacement = "\xEF\xBF\xBD");
 
 // The code points of `text`; a byte that starts no well-formed sequence
 // becomes U+DC80 + (byte - 0x80) for bytes from 0x80 (as Python's

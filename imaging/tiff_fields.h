@@ -7,6 +7,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <span>
+
+#include "imaging/byte_order.h"
 
 namespace ovanta::tiff {
 
@@ -30,6 +34,17 @@ constexpr std::size_t type_size(std::uint16_t type) {
         case 5: case 10: case 12: return 8;
         default: return 0;
     }
+}
+
+// Whether a classic TIFF header ("II" or "MM", then 42, in at least 8 bytes)
+// opens `bytes` in little-endian order ("II"); nullopt when none does (a
+// BigTIFF's 43 included).
+inline std::optional<bool> classic_tiff_little_endian(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < 8) return std::nullopt;
+    const bool little = bytes[0] == 'I' && bytes[1] == 'I';
+    if (!little && !(bytes[0] == 'M' && bytes[1] == 'M')) return std::nullopt;
+    if (read16(&bytes[2], little) != 42) return std::nullopt;
+    return little;
 }
 
 }  // namespace ovanta::tiff

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 
+#include "imaging/byte_order.h"
 #include "imaging/tiff_fields.h"
 
 namespace ovanta {
@@ -34,14 +35,8 @@ class Reader {
 public:
     Reader(std::span<const std::uint8_t> file, bool little) : file_(file), little_(little) {}
 
-    std::uint16_t u16(std::size_t at) const {
-        return little_ ? static_cast<std::uint16_t>(file_[at] | (file_[at + 1] << 8))
-                       : static_cast<std::uint16_t>((file_[at] << 8) | file_[at + 1]);
-    }
-    std::uint32_t u32(std::size_t at) const {
-        const std::uint32_t a = u16(at), b = u16(at + 2);
-        return little_ ? (a | (b << 16)) : ((a << 16) | b);
-    }
+    std::uint16_t u16(std::size_t at) const { return read16(&file_[at], little_); }
+    std::uint32_t u32(std::size_t at) const { return read32(&file_[at], little_); }
 
     // The entries of the directory at `offset`; nullopt when the directory
     // itself does not fit in the file.
@@ -75,9 +70,7 @@ public:
     // The directory offset an IFD pointer entry holds, or nullopt.
     std::optional<std::uint32_t> pointer(const Entry& entry) const {
         if ((entry.type != tiff::LONG && entry.type != tiff::IFD) || entry.count != 1) return std::nullopt;
-        const std::uint8_t* p = entry.value.data();
-        return little_ ? (p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t{p[3]} << 24))
-                    : ((std::uint32_t{p[0]} << 24) | (p[1] << 16) | (p[2] << 8) | p[3]);
+        return read32(entry.value.data(), little_);
     }
 
     bool little() const { return little_; }
@@ -163,19 +156,8 @@ private:
     void align() {
         if (out_.size() % 2 != 0) out_.push_back(0);
     }
-    void put16(std::size_t at, std::uint16_t v) {
-        out_[at] = static_cast<std::uint8_t>(little_ ? v : v >> 8);
-        out_[at + 1] = static_cast<std::uint8_t>(little_ ? v >> 8 : v);
-    }
-    void put32(std::size_t at, std::uint32_t v) {
-        if (little_) {
-            put16(at, static_cast<std::uint16_t>(v));
-            put16(at + 2, static_cast<std::uint16_t>(v >> 16));
-        } else {
-            put16(at, static_cast<std::uint16_t>(v >> 16));
-            put16(at + 2, static_cast<std::uint16_t>(v));
-        }
-    }
+    void put16(std::size_t at, std::uint16_t v) { write16(&out_[at], v, little_); }
+    void put32(std::size_t at, std::uint32_t v) { write32(&out_[at], v, little_); }
 
     bool little_;
     std::size_t limit_;
@@ -224,17 +206,9 @@ std::optional<Directory> sub_directory(const Reader& reader, const Entry& entry,
 
 TiffMetadata read_tiff_metadata(std::span<const std::uint8_t> file) {
     TiffMetadata metadata;
-    if (file.size() < 8) return metadata;
-    bool little;
-    if (file[0] == 'I' && file[1] == 'I') {
-        little = true;
-    } else if (file[0] == 'M' && file[1] == 'M') {
-        little = false;
-    } else {
-        return metadata;
-    }
-    const Reader reader(file, little);
-    if (reader.u16(2) != 42) return metadata;  // BigTIFF (43) or not TIFF
+    const std::optional<bool> little = tiff::classic_tiff_little_endian(file);
+    if (!little) return metadata;  // BigTIFF (43) or not TIFF
+    const Reader reader(file, *little);
     const std::optional<std::vector<Entry>> first = reader.directory(reader.u32(4));
     if (!first) return metadata;
 
@@ -266,7 +240,7 @@ TiffMetadata read_tiff_metadata(std::span<const std::uint8_t> file) {
     if (exif.entries.empty() && exif.children.empty()) return metadata;
     // Entries of a damaged file may all point at the same bytes; a block
     // larger than the file (and one JPEG segment) can only come from such.
-    Writer writer(little, file.size() + MAX_BLOCK_GROWTH);
+    Writer writer(*little, file.size() + MAX_BLOCK_GROWTH);
     writer.append(exif);
     if (!writer.overflowed()) metadata.exif = writer.take();
     return metadata;

@@ -1,7 +1,9 @@
 #include "metadata/exif_patch.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "imaging/byte_order.h"
 #include "imaging/photo_file.h"
 #include "imaging/tiff_fields.h"
 
@@ -31,35 +33,21 @@ public:
     explicit Tiff(std::vector<std::uint8_t> bytes) : b_(std::move(bytes)) {}
 
     bool read_header() {
-        if (b_.size() < 8) return false;
-        if (b_[0] == 'I' && b_[1] == 'I') {
-            little_ = true;
-        } else if (b_[0] == 'M' && b_[1] == 'M') {
-            little_ = false;
-        } else {
-            return false;
-        }
-        return u16(2) == 42;
+        const std::optional<bool> little = tiff::classic_tiff_little_endian(b_);
+        if (!little) return false;
+        little_ = *little;
+        return true;
     }
 
     std::size_t size() const { return b_.size(); }
     std::vector<std::uint8_t>& bytes() { return b_; }
 
-    std::uint32_t u16(std::size_t at) const {
-        return little_ ? (b_[at] | (b_[at + 1] << 8)) : ((b_[at] << 8) | b_[at + 1]);
-    }
-    std::uint32_t u32(std::size_t at) const {
-        return little_ ? (u16(at) | (u16(at + 2) << 16)) : ((u16(at) << 16) | u16(at + 2));
-    }
+    std::uint32_t u16(std::size_t at) const { return read16(&b_[at], little_); }
+    std::uint32_t u32(std::size_t at) const { return read32(&b_[at], little_); }
     void put16(std::size_t at, std::uint32_t v) {
-        const auto lo = static_cast<std::uint8_t>(v), hi = static_cast<std::uint8_t>(v >> 8);
-        b_[at] = little_ ? lo : hi;
-        b_[at + 1] = little_ ? hi : lo;
+        write16(&b_[at], static_cast<std::uint16_t>(v), little_);
     }
-    void put32(std::size_t at, std::uint32_t v) {
-        put16(at + (little_ ? 0 : 2), v & 0xFFFF);
-        put16(at + (little_ ? 2 : 0), v >> 16);
-    }
+    void put32(std::size_t at, std::uint32_t v) { write32(&b_[at], v, little_); }
 
     // Whether a directory with its entry count and next-directory link lies
     // wholly inside the block past the header.
