@@ -64,6 +64,9 @@ std::string usage() {
 )";
 }
 
+// The photo types the command frames, as its messages name them.
+constexpr std::string_view PHOTO_TYPES = "JPEG, PNG, HEIC, AVIF, WebP, TIFF";
+
 // A mistake in the command line: reported with the usage hint, exit status 2.
 struct UsageError {
     std::string message;
@@ -268,14 +271,15 @@ int frame_command(const std::vector<std::string>& args, const Console& console) 
     OfferedPhotos offered =
         offered_photos(std::vector<fs::path>(listed.operands.begin(), listed.operands.end()));
     for (const fs::path& skipped : offered.not_photos) {
-        console.err << "ovanta-frame: skipping " << path_text(skipped) << ": not a photo file (JPEG, PNG, HEIC, AVIF, WebP, TIFF)\n";
+        console.err << "ovanta-frame: skipping " << path_text(skipped) << ": not a photo file ("
+                    << PHOTO_TYPES << ")\n";
     }
     for (const PathProblem& problem : offered.problems)
         console.err << operand_failure_line(problem) << "\n";
     offered.problems.insert(offered.problems.end(), listed.failed.begin(), listed.failed.end());
     if (offered.photos.empty()) {
         if (!offered.problems.empty()) return EXIT_SOME_FAILED;
-        throw UsageError{"no photos (JPEG, PNG, HEIC, AVIF, WebP, TIFF) among the given paths"};
+        throw UsageError{"no photos (" + std::string(PHOTO_TYPES) + ") among the given paths"};
     }
     batch.files = std::move(offered.photos);
     batch.output_dir = output ? *output : default_output_folder(batch.files.front().parent_path());

@@ -32,14 +32,11 @@ LogoCache& logo_cache() {
 
 void draw_centered(Image& paper, int y, std::string_view text, const Font& font, Rgb fill,
                    int canvas_width) {
-    const TextBox box = font.text_box(text);
-    const double x = (canvas_width - box.width()) / 2.0;
-    font.draw(paper, x, y, text, opaque(fill));
+    draw_text(PaperPatch(paper), PlacedText{{0, y, canvas_width, 0}, false}, text, font, fill);
 }
 
 int centered_text_y(std::string_view text, const Font& font, int area_top, int area_height) {
-    const TextBox box = font.text_box(text);
-    return rounded(area_top + (area_height - box.height()) / 2.0 - box.top);
+    return text_origin(PlacedText{{0, area_top, 0, area_height}, true}, text, font).y;
 }
 
 TextOrigin text_origin(const PlacedText& place, std::string_view text, const Font& font) {

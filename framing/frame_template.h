@@ -91,22 +91,6 @@ struct BlurredBackground {
 
 using SurroundingsLook = std::variant<Backdrop, BlurredBackground>;
 
-struct FrameTemplate {
-    std::string_view id;
-    Proportion right_border;
-    Proportion top_border;
-    BottomBorder bottom_border;
-    Rgba paper_fill;
-    std::optional<OutlineRing> outline;
-    MarkPlace mark;
-    std::string_view logo_filename;  // asset name of the brand logo
-    CaptionPlace caption;
-    Rgb caption_color;
-    SwatchPlace swatches;
-    Rgb swatch_outline;
-    SurroundingsLook surroundings;
-};
-
 namespace template_parts {
 inline constexpr Rgba WHITE_PAPER{255, 255, 255, 255};
 // 15 % of 255 is 38.25, rounded to 38.
@@ -124,20 +108,33 @@ inline constexpr BlurredBackground BLURRED{
     {0.2747, 32}, {0.2692, 32}, {0.0831, 32}, {0.0891, 32}, {0.016, 10}};
 }  // namespace template_parts
 
+// A row leaves out what is as most templates have it: white paper without an
+// outline, the dark logo, dark caption ink and dark swatch outlines.
+struct FrameTemplate {
+    std::string_view id;
+    Proportion right_border;
+    Proportion top_border;
+    BottomBorder bottom_border;
+    Rgba paper_fill = template_parts::WHITE_PAPER;
+    std::optional<OutlineRing> outline = std::nullopt;
+    MarkPlace mark;
+    std::string_view logo_filename = "brand_logo.png";  // asset name of the brand logo
+    CaptionPlace caption;
+    Rgb caption_color = template_parts::DARK_INK;
+    SwatchPlace swatches;
+    Rgb swatch_outline = template_parts::DARK_OUTLINE;
+    SurroundingsLook surroundings;
+};
+
 // Unrecognised ids frame as the first row.
 inline constexpr FrameTemplate TEMPLATES[] = {
     {.id = "classic",
      .right_border = {0.05, 24},
      .top_border = {0.05, 24},
      .bottom_border = {0.2, 3},
-     .paper_fill = template_parts::WHITE_PAPER,
-     .outline = std::nullopt,
      .mark = DownTheBottomBorder{0.27},
-     .logo_filename = "brand_logo.png",
      .caption = UnderTheMark{0.7, 0.12},
-     .caption_color = template_parts::DARK_INK,
      .swatches = DownTheBottomBorder{0.27},
-     .swatch_outline = template_parts::DARK_OUTLINE,
      .surroundings = Backdrop{.color = {0xF7, 0xF7, 0xF7},
                               .margin = {0.07, 32},
                               .shadow = OffsetShadow{{0.006, 3}},
@@ -147,14 +144,9 @@ inline constexpr FrameTemplate TEMPLATES[] = {
      .right_border = {0.05, 24},
      .top_border = {0.05, 24},
      .bottom_border = {0.2, 3},
-     .paper_fill = template_parts::WHITE_PAPER,
-     .outline = std::nullopt,
      .mark = DownTheBottomBorder{0.27},
-     .logo_filename = "brand_logo.png",
      .caption = UnderTheMark{0.7, 0.12},
-     .caption_color = template_parts::DARK_INK,
      .swatches = DownTheBottomBorder{0.27},
-     .swatch_outline = template_parts::DARK_OUTLINE,
      .surroundings = Backdrop{.color = {0xD9, 0xE3, 0xE5},
                               .margin = {0.07, 32},
                               .shadow = BarShadow{0.04, {0.001, 2}, 0.01},
@@ -164,27 +156,17 @@ inline constexpr FrameTemplate TEMPLATES[] = {
      .right_border = template_parts::BLURRED_RIGHT,
      .top_border = {0.0518, 24},
      .bottom_border = {0.20065, 3},
-     .paper_fill = template_parts::WHITE_PAPER,
-     .outline = std::nullopt,
      .mark = DownTheBottomBorder{0.27},
-     .logo_filename = "brand_logo.png",
      .caption = UnderTheMark{0.7, 0.12},
-     .caption_color = template_parts::DARK_INK,
      .swatches = DownTheBottomBorder{0.14},
-     .swatch_outline = template_parts::DARK_OUTLINE,
      .surroundings = template_parts::BLURRED},
     {.id = "sample4",
      .right_border = template_parts::BLURRED_RIGHT,
      .top_border = template_parts::TOP_LOGO_TOP,
      .bottom_border = template_parts::TOP_LOGO_BOTTOM,
-     .paper_fill = template_parts::WHITE_PAPER,
-     .outline = std::nullopt,
      .mark = DownFromPaperTop{0.0315},
-     .logo_filename = "brand_logo.png",
      .caption = CentredInBottomBorder{},
-     .caption_color = template_parts::DARK_INK,
      .swatches = CentredInBottomBorder{},
-     .swatch_outline = template_parts::DARK_OUTLINE,
      .surroundings = template_parts::BLURRED},
     {.id = "sample5",
      .right_border = template_parts::BLURRED_RIGHT,
@@ -206,11 +188,8 @@ inline constexpr FrameTemplate TEMPLATES[] = {
      .paper_fill = template_parts::FROSTED_PAPER,
      .outline = template_parts::FROSTED_RING,
      .mark = DownFromPaperTop{0.0315},
-     .logo_filename = "brand_logo.png",
      .caption = CentredInBottomBorder{},
-     .caption_color = template_parts::DARK_INK,
      .swatches = CentredInBottomBorder{},
-     .swatch_outline = template_parts::DARK_OUTLINE,
      .surroundings = template_parts::BLURRED},
 };
 

@@ -39,7 +39,6 @@ PreparedFrame prepare_framed_image(const std::filesystem::path& source,
     }
     PreparedFrame frame = prepare_decoded_photo(std::move(photo), std::move(caption), options, assets);
     frame.result.metadata = framed_metadata(metadata_source, frame.width(), frame.height());
-    frame.result.exif = frame.result.metadata.exif;
     return frame;
 }
 

@@ -6,7 +6,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "color/rgb.h"
 #include "framing/frame_assets.h"
@@ -32,11 +31,9 @@ struct RenderResult {
     PixelRect photo_rect;
     Palette palette_colors;  // empty when colours are off
     std::string exif_caption;  // filled also when the caption is not drawn
-    // The photo's EXIF as a TIFF block with Orientation 1: what the framed
-    // JPEG carries (the same block as metadata.exif).
-    std::vector<std::uint8_t> exif;
-    // Everything the framed JPEG carries of the photo; its icc_profile is also
-    // what framed_image's colours are in (empty: sRGB).
+    // Everything the framed JPEG carries of the photo (its exif: the photo's
+    // EXIF as a TIFF block with Orientation 1); its icc_profile is also what
+    // framed_image's colours are in (empty: sRGB).
     FramedMetadata metadata;
 };
 
@@ -75,8 +72,8 @@ PreparedFrame prepare_framed_image(const std::filesystem::path& source,
 
 // The same for a photo already decoded (upright RGB at the size decoded; the
 // max_source_edge reduction is made here), with `caption` as the caption read
-// from it (the caption override is not consulted). The result's exif stays
-// empty. For tests and benchmarks that frame pictures they make.
+// from it (the caption override is not consulted). The result's metadata
+// stays empty. For tests and benchmarks that frame pictures they make.
 PreparedFrame prepare_decoded_photo(Image photo, std::string caption, const RenderOptions& options,
                                     const FrameAssets& assets);
 

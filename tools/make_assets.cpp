@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "framing/elements.h"
 #include "framing/fonts.h"
 #include "framing/frame_assets.h"
 #include "framing/frame_template.h"
@@ -120,8 +121,8 @@ Image brand_logo(Rgba ink) {
     Image logo = Image::filled(600, 200, 4, Rgba{ink.r, ink.g, ink.b, 0});
     draw_mark(logo, 95, 100, 70, ink);
     const std::shared_ptr<const Font> font = load_font(96, true);
-    const TextBox box = font->text_box("Quorvel");
-    font->draw(logo, 190, 100 - box.height() / 2 - box.top, "Quorvel", ink);
+    const TextBox box = font->text_box(BRAND_TEXT);
+    font->draw(logo, 190, 100 - box.height() / 2 - box.top, BRAND_TEXT, ink);
     return logo;
 }
 

@@ -41,7 +41,7 @@ void expect_same(const RenderResult& got, const RenderResult& want, const char* 
     EXPECT_EQ(got.photo_rect, want.photo_rect) << name;
     EXPECT_EQ(got.palette_colors, want.palette_colors) << name;
     EXPECT_EQ(got.exif_caption, want.exif_caption) << name;
-    EXPECT_EQ(got.exif, want.exif) << name;
+    EXPECT_EQ(got.metadata.exif, want.metadata.exif) << name;
     ASSERT_EQ(got.framed_image.width(), want.framed_image.width()) << name;
     ASSERT_EQ(got.framed_image.height(), want.framed_image.height()) << name;
     ASSERT_EQ(got.framed_image.channels(), want.framed_image.channels()) << name;
