@@ -8,6 +8,7 @@
 
 #include "app/paths.h"
 #include "app/texts.h"
+#include "imaging/strings.h"
 
 namespace ovanta {
 namespace {
@@ -224,11 +225,9 @@ constexpr KnownPhrase KNOWN_PHRASES[] = {
     {"Invalid argument", QT_TRANSLATE_NOOP("ovanta", "参数无效")},
 };
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool same_letters(std::string_view a, std::string_view b) {
     return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower_ascii(x) == lower_ascii(y); });
 }
 
 // Where `piece` first occurs in `text` at or after `from`, ignoring ASCII case.
@@ -236,7 +235,7 @@ std::size_t find_letters(std::string_view text, std::string_view piece, std::siz
     if (from > text.size()) return std::string_view::npos;
     const auto found = std::search(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(),
                                    piece.begin(), piece.end(),
-                                   [](char x, char y) { return lower(x) == lower(y); });
+                                   [](char x, char y) { return lower_ascii(x) == lower_ascii(y); });
     return found == text.end() && !piece.empty() ? std::string_view::npos
                                                  : static_cast<std::size_t>(found - text.begin());
 }

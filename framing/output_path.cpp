@@ -8,11 +8,7 @@
 namespace ovanta {
 
 std::string folded_path_key(const std::filesystem::path& path) {
-    std::string key = path_text(path.lexically_normal());
-    for (char& c : key) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return key;
+    return lower_ascii(path_text(path.lexically_normal()));
 }
 
 void ReservedPaths::add(const std::filesystem::path& path) { keys_.insert(folded_path_key(path)); }

@@ -27,13 +27,6 @@ std::u32string lower_code_points(const std::filesystem::path& component) {
     return lower;
 }
 
-std::string lower_ascii(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
-
 }  // namespace
 
 bool is_supported_photo(const std::filesystem::path& path) {

@@ -136,6 +136,11 @@ std::string valid_utf8(std::string_view text, std::string_view replacement) {
     return out;
 }
 
+std::string lower_ascii(std::string text) {
+    for (char& c : text) c = lower_ascii(c);
+    return text;
+}
+
 std::u32string code_points_keeping_bytes(std::string_view text) {
     std::u32string out;
     out.reserve(text.size());

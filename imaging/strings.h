@@ -31,6 +31,13 @@ std::string valid_utf8(std::string_view text, std::string_view replacement = "\x
 // order stably.
 std::u32string code_points_keeping_bytes(std::string_view text);
 
+// A-Z as a-z, every other byte as it is: for extensions, file-name keys and
+// library words, which compare without regard to ASCII letter case only.
+constexpr char lower_ascii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+std::string lower_ascii(std::string text);
+
 }  // namespace ovanta
 
 #endif  // OVANTA_IMAGING_STRINGS_H_
