@@ -23,6 +23,9 @@ template <class... Rules>
 struct Overloaded : Rules... {
     using Rules::operator()...;
 };
+// Clang before 17 deduces aggregates' template arguments only with a guide.
+template <class... Rules>
+Overloaded(Rules...) -> Overloaded<Rules...>;
 
 // The brand mark's top row on the paper.
 int mark_top(const MarkPlace& place, int s, int info_start, int bottom) {
