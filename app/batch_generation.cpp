@@ -13,7 +13,7 @@
 #include "app/error_words.h"
 #include "app/paths.h"
 #include "app/thread_priority.h"
-#include "imaging/strings.h"
+#include "core/strings.h"
 
 namespace ovanta {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "app/paths.h"
 #include "app/texts.h"
-#include "imaging/strings.h"
+#include "core/strings.h"
 
 namespace ovanta {
 namespace {

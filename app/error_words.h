@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "imaging/error.h"
+#include "core/error.h"
 
 namespace ovanta {
 

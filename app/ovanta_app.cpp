@@ -22,7 +22,7 @@
 #include "app/ui_language.h"
 #include "framing/assets.h"
 #include "framing/photo_list.h"
-#include "imaging/strings.h"
+#include "core/strings.h"
 
 #ifndef OVANTA_VERSION
 #define OVANTA_VERSION "dev"

@@ -10,7 +10,7 @@
 
 #include "app/paths.h"
 #include "framing/photo_list.h"
-#include "imaging/strings.h"
+#include "core/strings.h"
 
 namespace ovanta {
 

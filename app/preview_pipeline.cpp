@@ -11,7 +11,7 @@
 
 #include "app/error_words.h"
 #include "app/palette_swatch.h"
-#include "imaging/resample.h"
+#include "pixels/resample.h"
 #include "preview/color_sampling.h"
 #include "preview/preview_render.h"
 

@@ -6,9 +6,9 @@
 #include <QImage>
 
 #include "app/template_card.h"
-#include "imaging/decode.h"
-#include "imaging/photo_file.h"
-#include "imaging/resample.h"
+#include "formats/decode.h"
+#include "formats/photo_file.h"
+#include "pixels/resample.h"
 
 namespace ovanta {
 namespace {

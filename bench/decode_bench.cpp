@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "bench/bench_photo.h"
-#include "imaging/decode.h"
-#include "imaging/jpeg_writer.h"
-#include "imaging/photo_file.h"
-#include "imaging/profile_conversion.h"
+#include "formats/decode.h"
+#include "formats/jpeg_writer.h"
+#include "formats/photo_file.h"
+#include "colour/profile_conversion.h"
 #include "tests/support/fixtures.h"
 
 namespace ovanta {

@@ -13,8 +13,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "imaging/image.h"
-#include "imaging/jpeg_writer.h"
+#include "pixels/image.h"
+#include "formats/jpeg_writer.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "bench/bench_photo.h"
-#include "imaging/jpeg_writer.h"
+#include "formats/jpeg_writer.h"
 #include "tests/support/format_fixtures.h"
 
 int main(int argc, char** argv) {

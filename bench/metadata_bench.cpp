@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/photo_file.h"
+#include "formats/photo_file.h"
 #include "metadata/caption.h"
 #include "metadata/exif_data.h"
 #include "metadata/framed_metadata.h"

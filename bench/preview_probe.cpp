@@ -36,7 +36,7 @@
 #include "app/thread_priority.h"
 #include "bench/bench_photo.h"
 #include "framing/batch.h"
-#include "imaging/jpeg_writer.h"
+#include "formats/jpeg_writer.h"
 #include "preview/preview_render.h"
 #include "preview/preview_worker.h"
 

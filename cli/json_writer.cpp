@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "imaging/strings.h"
+#include "core/strings.h"
 
 namespace ovanta::cli {
 

@@ -10,7 +10,7 @@
 
 #include "framing/framed_file.h"
 #include "framing/output_path.h"
-#include "imaging/strings.h"
+#include "core/strings.h"
 
 namespace ovanta {
 

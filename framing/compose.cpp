@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "framing/elements.h"
-#include "imaging/pixel_loops.h"
+#include "pixels/pixel_loops.h"
 
 namespace ovanta {
 namespace {

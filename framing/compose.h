@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "color/rgb.h"
+#include "palette/rgb.h"
 #include "framing/frame_assets.h"
 #include "framing/frame_choices.h"
 #include "framing/layout.h"
 #include "framing/surroundings.h"
-#include "imaging/image.h"
+#include "pixels/image.h"
 
 namespace ovanta {
 

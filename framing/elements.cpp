@@ -6,13 +6,13 @@
 
 #include "framing/assets.h"
 #include "framing/lru_cache.h"
-#include "imaging/composite.h"
-#include "imaging/decode.h"
-#include "imaging/draw.h"
-#include "imaging/error.h"
-#include "imaging/resample.h"
-#include "imaging/rounding.h"
-#include "imaging/strings.h"
+#include "pixels/composite.h"
+#include "formats/decode.h"
+#include "pixels/draw.h"
+#include "core/error.h"
+#include "pixels/resample.h"
+#include "core/rounding.h"
+#include "core/strings.h"
 
 namespace ovanta {
 namespace {

@@ -3,8 +3,8 @@
 #include <system_error>
 
 #include "framing/frame_assets.h"
-#include "imaging/error.h"
-#include "imaging/jpeg_writer.h"
+#include "core/error.h"
+#include "formats/jpeg_writer.h"
 
 namespace ovanta {
 

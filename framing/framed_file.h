@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "framing/render.h"
-#include "imaging/jpeg_writer.h"
+#include "formats/jpeg_writer.h"
 
 namespace ovanta {
 

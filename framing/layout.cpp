@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "imaging/rounding.h"
+#include "core/rounding.h"
 
 namespace ovanta {
 namespace {

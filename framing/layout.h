@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "framing/frame_template.h"
-#include "imaging/resample.h"
+#include "pixels/resample.h"
 
 namespace ovanta {
 

@@ -2,8 +2,8 @@
 
 #include <system_error>
 
-#include "imaging/error.h"
-#include "imaging/strings.h"
+#include "core/error.h"
+#include "core/strings.h"
 
 namespace ovanta {
 

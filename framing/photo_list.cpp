@@ -6,8 +6,8 @@
 #include <system_error>
 #include <utility>
 
-#include "imaging/error.h"
-#include "imaging/strings.h"
+#include "core/error.h"
+#include "core/strings.h"
 
 namespace ovanta {
 namespace {

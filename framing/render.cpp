@@ -4,12 +4,12 @@
 #include <cstring>
 #include <utility>
 
-#include "color/dominant_colors.h"
+#include "palette/dominant_colors.h"
 #include "framing/compose.h"
 #include "framing/surroundings.h"
-#include "imaging/decode.h"
-#include "imaging/photo_file.h"
-#include "imaging/resample.h"
+#include "formats/decode.h"
+#include "formats/photo_file.h"
+#include "pixels/resample.h"
 #include "metadata/caption.h"
 
 namespace ovanta {

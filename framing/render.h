@@ -7,11 +7,11 @@
 #include <optional>
 #include <string>
 
-#include "color/rgb.h"
+#include "palette/rgb.h"
 #include "framing/frame_assets.h"
 #include "framing/frame_choices.h"
 #include "framing/layout.h"
-#include "imaging/image.h"
+#include "pixels/image.h"
 #include "metadata/framed_metadata.h"
 
 namespace ovanta {

@@ -9,10 +9,10 @@
 #include <variant>
 #include <vector>
 
-#include "imaging/blur.h"
-#include "imaging/pixel_loops.h"
-#include "imaging/resample.h"
-#include "imaging/rounding.h"
+#include "pixels/blur.h"
+#include "pixels/pixel_loops.h"
+#include "pixels/resample.h"
+#include "core/rounding.h"
 
 namespace ovanta {
 namespace {

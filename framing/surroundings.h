@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "framing/layout.h"
-#include "imaging/image.h"
-#include "imaging/resample.h"
+#include "pixels/image.h"
+#include "pixels/resample.h"
 
 namespace ovanta {
 

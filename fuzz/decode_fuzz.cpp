@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "fuzz/fuzz_limits.h"
-#include "imaging/decode.h"
-#include "imaging/error.h"
-#include "imaging/photo_file.h"
+#include "formats/decode.h"
+#include "core/error.h"
+#include "formats/photo_file.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "imaging/photo_file.h"
-#include "imaging/photoshop_iptc.h"
+#include "formats/photo_file.h"
+#include "formats/photoshop_iptc.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/format_fixtures.h"
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <span>
 
-#include "imaging/photo_file.h"
-#include "imaging/tiff_metadata.h"
+#include "formats/photo_file.h"
+#include "formats/tiff_metadata.h"
 #include "metadata/caption.h"
 #include "metadata/exif_data.h"
 

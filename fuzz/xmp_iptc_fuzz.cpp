@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "imaging/jpeg_metadata_segments.h"
-#include "imaging/photoshop_iptc.h"
+#include "formats/jpeg_metadata_segments.h"
+#include "formats/photoshop_iptc.h"
 #include "metadata/md5.h"
 #include "metadata/xmp_patch.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <utility>
 
-#include "imaging/photo_file.h"
+#include "formats/photo_file.h"
 #include "metadata/exif_patch.h"
 #include "metadata/exiv2_setup.h"
 

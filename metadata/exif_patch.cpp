@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <optional>
 
-#include "imaging/byte_order.h"
-#include "imaging/photo_file.h"
-#include "imaging/tiff_fields.h"
+#include "core/byte_order.h"
+#include "formats/photo_file.h"
+#include "formats/tiff_fields.h"
 
 namespace ovanta {
 namespace {

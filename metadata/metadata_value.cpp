@@ -7,7 +7,7 @@
 #include <ostream>
 #include <system_error>
 
-#include "imaging/rounding.h"
+#include "core/rounding.h"
 
 namespace ovanta {
 namespace {

@@ -1,6 +1,6 @@
 #include "metadata/xmp.h"
 
-#include "imaging/strings.h"
+#include "core/strings.h"
 
 namespace ovanta {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 
-#include "color/dominant_colors.h"
-#include "imaging/decode.h"
-#include "imaging/photo_file.h"
-#include "imaging/rounding.h"
+#include "palette/dominant_colors.h"
+#include "formats/decode.h"
+#include "formats/photo_file.h"
+#include "core/rounding.h"
 
 namespace ovanta {
 namespace {

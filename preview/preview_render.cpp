@@ -5,8 +5,8 @@
 
 #include "framing/frame_assets.h"
 #include "framing/render.h"
-#include "imaging/error.h"
-#include "imaging/resample.h"
+#include "core/error.h"
+#include "pixels/resample.h"
 #include "preview/preview_geometry.h"
 
 namespace ovanta {

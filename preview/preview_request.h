@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "color/rgb.h"
+#include "palette/rgb.h"
 #include "framing/frame_choices.h"
 
 namespace ovanta {

@@ -20,8 +20,8 @@
 #include "framing/frame_assets.h"
 #include "framing/frame_template.h"
 #include "framing/render.h"
-#include "imaging/error.h"
-#include "imaging/resample.h"
+#include "core/error.h"
+#include "pixels/resample.h"
 
 namespace fs = std::filesystem;
 using namespace ovanta;

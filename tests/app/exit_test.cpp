@@ -15,8 +15,8 @@
 #include "app/batch_threads.h"
 #include "app/ovanta_app.h"
 #include "app/paths.h"
-#include "imaging/decode.h"
-#include "imaging/photo_file.h"
+#include "formats/decode.h"
+#include "formats/photo_file.h"
 #include "tests/app/app_fixture.h"
 #include "tests/support/fixtures.h"
 

@@ -5,7 +5,7 @@
 #include "app/ovanta_app.h"
 #include "app/paths.h"
 #include "framing/framed_file.h"
-#include "imaging/photo_file.h"
+#include "formats/photo_file.h"
 #include "tests/app/app_fixture.h"
 #include "tests/support/fixtures.h"
 

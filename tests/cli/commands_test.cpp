@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "framing/frame_template.h"
-#include "imaging/strings.h"
+#include "core/strings.h"
 #include "tests/support/fixtures.h"
 
 namespace ovanta::cli {

@@ -7,7 +7,7 @@
 #include "framing/fonts.h"
 #include "framing/frame_assets.h"
 #include "framing/layout.h"
-#include "imaging/error.h"
+#include "core/error.h"
 #include "tests/support/fixtures.h"
 
 namespace ovanta {

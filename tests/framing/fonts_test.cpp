@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "framing/assets.h"
-#include "imaging/error.h"
+#include "core/error.h"
 #include "tests/support/fixtures.h"
 
 namespace ovanta {
@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path GOOD_FONT = fs::path(OVANTA_SOURCE_DIR) / "imaging/fonts/ovanta-default-sans.ttf";
+const fs::path GOOD_FONT = fs::path(OVANTA_SOURCE_DIR) / "pixels/fonts/ovanta-default-sans.ttf";
 
 // Points WINDIR at a fresh folder whose Fonts/ holds the named files.
 class FontsTest : public ::testing::Test {

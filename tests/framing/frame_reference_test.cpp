@@ -20,9 +20,9 @@
 #include "framing/layout.h"
 #include "framing/render.h"
 #include "framing/surroundings.h"
-#include "imaging/composite.h"
-#include "imaging/draw.h"
-#include "imaging/resample.h"
+#include "pixels/composite.h"
+#include "pixels/draw.h"
+#include "pixels/resample.h"
 #include "tests/support/fixtures.h"
 
 namespace ovanta {

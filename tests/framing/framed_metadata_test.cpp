@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "imaging/decode.h"
-#include "imaging/error.h"
-#include "imaging/photo_file.h"
-#include "imaging/photoshop_iptc.h"
+#include "formats/decode.h"
+#include "core/error.h"
+#include "formats/photo_file.h"
+#include "formats/photoshop_iptc.h"
 #include "tests/support/exiv2.h"
 #include "tests/support/fixtures.h"
 

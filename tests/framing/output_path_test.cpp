@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "imaging/error.h"
+#include "core/error.h"
 #include "tests/support/deadline.h"
 #include "tests/support/fixtures.h"
 

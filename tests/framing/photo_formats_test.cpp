@@ -11,9 +11,9 @@
 #include <string>
 
 #include "framing/framed_file.h"
-#include "imaging/decode.h"
-#include "imaging/orientation.h"
-#include "imaging/photo_file.h"
+#include "formats/decode.h"
+#include "pixels/orientation.h"
+#include "formats/photo_file.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/format_fixtures.h"
 

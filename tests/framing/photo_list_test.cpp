@@ -7,8 +7,8 @@
 #include <unistd.h>
 #endif
 
-#include "imaging/error.h"
-#include "imaging/strings.h"
+#include "core/error.h"
+#include "core/strings.h"
 #include "tests/support/fixtures.h"
 
 namespace ovanta {

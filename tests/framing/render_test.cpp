@@ -4,8 +4,8 @@
 
 #include "framing/frame_assets.h"
 #include "framing/framed_file.h"
-#include "imaging/error.h"
-#include "imaging/photo_file.h"
+#include "core/error.h"
+#include "formats/photo_file.h"
 
 #include <cstring>
 #include "tests/support/fixtures.h"

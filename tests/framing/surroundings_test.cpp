@@ -8,11 +8,11 @@
 #include <random>
 #include <vector>
 
-#include "imaging/blur.h"
-#include "imaging/composite.h"
-#include "imaging/decode.h"
-#include "imaging/draw.h"
-#include "imaging/photo_file.h"
+#include "pixels/blur.h"
+#include "pixels/composite.h"
+#include "formats/decode.h"
+#include "pixels/draw.h"
+#include "formats/photo_file.h"
 #include "tests/support/fixtures.h"
 
 namespace ovanta {

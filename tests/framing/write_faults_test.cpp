@@ -16,7 +16,7 @@
 #include <map>
 #include <random>
 
-#include "imaging/file_writer.h"
+#include "formats/file_writer.h"
 #include "tests/support/fixtures.h"
 
 namespace ovanta {

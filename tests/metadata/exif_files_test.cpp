@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/photo_file.h"
+#include "formats/photo_file.h"
 #include "metadata/exif_data.h"
 #include "metadata/exif_directories.h"
 #include "tests/support/exiv2.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/photo_file.h"
+#include "formats/photo_file.h"
 #include "metadata/exif_data.h"
 #include "tests/support/exiv2.h"
 #include "tests/support/fixtures.h"

@@ -12,13 +12,13 @@
 #include <string_view>
 #include <vector>
 
-#include "imaging/decode.h"
-#include "imaging/error.h"
-#include "imaging/icc_profile.h"
-#include "imaging/photo_file.h"
-#include "imaging/photoshop_iptc.h"
-#include "imaging/profile_conversion.h"
-#include "imaging/tiff_metadata.h"
+#include "formats/decode.h"
+#include "core/error.h"
+#include "colour/icc_profile.h"
+#include "formats/photo_file.h"
+#include "formats/photoshop_iptc.h"
+#include "colour/profile_conversion.h"
+#include "formats/tiff_metadata.h"
 #include "metadata/caption.h"
 #include "metadata/exif_data.h"
 #include "metadata/exif_patch.h"

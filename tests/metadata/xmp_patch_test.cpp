@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "imaging/jpeg_metadata_segments.h"
+#include "formats/jpeg_metadata_segments.h"
 #include "metadata/md5.h"
 
 namespace ovanta {

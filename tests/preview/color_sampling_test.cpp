@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "color/dominant_colors.h"
-#include "imaging/decode.h"
-#include "imaging/error.h"
-#include "imaging/photo_file.h"
+#include "palette/dominant_colors.h"
+#include "formats/decode.h"
+#include "core/error.h"
+#include "formats/photo_file.h"
 #include "tests/support/fixtures.h"
 
 namespace ovanta::testing {

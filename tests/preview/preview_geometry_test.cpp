@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "imaging/resample.h"
+#include "pixels/resample.h"
 #include "preview/preview_render.h"
 
 namespace ovanta::testing {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "imaging/resample.h"
+#include "pixels/resample.h"
 #include "tests/support/fixtures.h"
 
 namespace ovanta::testing {

@@ -23,8 +23,8 @@
 #include <jpeglib.h>
 // clang-format on
 
-#include "imaging/decode.h"
-#include "imaging/photo_file.h"
+#include "formats/decode.h"
+#include "formats/photo_file.h"
 
 namespace ovanta::testing {
 

@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-#include "imaging/image.h"
+#include "pixels/image.h"
 
 namespace ovanta::testing {
 

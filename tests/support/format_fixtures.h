@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/image.h"
+#include "pixels/image.h"
 
 namespace ovanta::testing {
 
