@@ -248,6 +248,21 @@ TEST_F(WriteFaultTest, DiskFillingUpAtAnyBlockLosesNothing) {
     detail::set_file_write_function(previous);
 }
 
+// A mounted file system that is unmounted however the test ends (a failed
+// assertion or an exception included), so that no run leaves one behind.
+class Mount {
+public:
+    explicit Mount(fs::path at) : at_(std::move(at)) {}
+    Mount(const Mount&) = delete;
+    Mount& operator=(const Mount&) = delete;
+    ~Mount() {
+        if (umount(at_.c_str()) != 0) ADD_FAILURE() << "umount " << at_ << ": " << std::strerror(errno);
+    }
+
+private:
+    fs::path at_;
+};
+
 // A real full disk: a 2 MiB tmpfs, where the system allows mounting one.
 TEST_F(WriteFaultTest, RealFullDiskLosesNothing) {
     const fs::path small = dir_ / "small";
@@ -255,6 +270,7 @@ TEST_F(WriteFaultTest, RealFullDiskLosesNothing) {
     if (mount("ovanta-test", small.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=2m") != 0) {
         GTEST_SKIP() << "cannot mount a small tmpfs here: " << std::strerror(errno);
     }
+    const Mount mounted(small);
     const std::map<fs::path, Bytes> before = {{"existing.jpg", Bytes(600'000, 0x5A)}};
     testing::write_bytes(small / "existing.jpg", before.at("existing.jpg"));
     batch_.output_dir = small;
@@ -269,7 +285,6 @@ TEST_F(WriteFaultTest, RealFullDiskLosesNothing) {
     }
     EXPECT_GT(failed, 0) << "three framed photos of noise should not fit in 2 MiB";
     expect_no_loss(small, before, result, "tmpfs");
-    EXPECT_EQ(umount(small.c_str()), 0) << std::strerror(errno);
 }
 
 }  // namespace
