@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "colour/icc_profile.h"
 #include "colour/nclx_profile.h"
 #include "colour/profile_conversion.h"
+#include "formats/tiff_directory.h"
 
 namespace ovanta {
 namespace {
@@ -111,9 +113,7 @@ void open_reader(const PhotoFile& photo, Reader& reader) {
 // "Exif\0\0" prefix). Empty when the block is not where it says.
 std::vector<std::uint8_t> tiff_of_exif_item(const std::vector<std::uint8_t>& item) {
     const auto is_tiff = [&](std::size_t at) {
-        return item.size() >= at + 8 &&
-               ((item[at] == 'I' && item[at + 1] == 'I' && item[at + 2] == 42 && item[at + 3] == 0) ||
-                (item[at] == 'M' && item[at + 1] == 'M' && item[at + 2] == 0 && item[at + 3] == 42));
+        return tiff::classic_tiff_little_endian(std::span<const std::uint8_t>(item).subspan(at)).has_value();
     };
     if (item.size() < 4) return {};
     const std::uint64_t start = std::uint64_t{be32(item.data())} + 4;

@@ -20,6 +20,7 @@
 #include "core/error.h"
 #include "formats/header_checks.h"
 #include "colour/profile_conversion.h"
+#include "formats/tiff_directory.h"
 #include "formats/tiff_metadata.h"
 
 namespace ovanta {
@@ -99,16 +100,15 @@ int on_error(TIFF*, void* user, const char* module, const char* format, va_list 
 
 int on_warning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
-// Whether the file ends before its header and first directory do (classic
-// TIFF; a BigTIFF is left to libtiff).
+// Whether the file ends before its header and first directory's entries do
+// (classic TIFF; a BigTIFF, and a first directory that overlaps the header,
+// are left to libtiff to judge).
 bool first_directory_cut_short(const FileBytes& b) {
-    if (b.size() < 8) return true;
-    const bool little = b[0] == 'I';
-    if (read16(&b[2], little) != 42) return false;
-    const std::uint32_t offset = read32(&b[4], little);
-    if (offset > b.size() || b.size() - offset < 2) return true;
-    const std::uint64_t entries = read16(&b[offset], little);
-    return entries * 12 > b.size() - offset - 2;
+    if (b.size() < tiff::HEADER_SIZE) return true;
+    const std::optional<tiff::Reader> reader = tiff::Reader::open(b);
+    if (!reader || reader->first_directory_offset() < tiff::HEADER_SIZE) return false;
+    const std::optional<tiff::Directory> first = reader->first_directory();
+    return !first || !first->entries_complete();
 }
 
 void open_session(const PhotoFile& photo, Session& session) {

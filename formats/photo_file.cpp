@@ -18,7 +18,7 @@
 #include "pixels/image.h"
 #include "formats/jpeg_metadata_segments.h"
 #include "formats/png_memory.h"
-#include "formats/tiff_fields.h"
+#include "formats/tiff_directory.h"
 
 namespace ovanta {
 namespace {
@@ -267,28 +267,16 @@ PhotoFile open_photo_bytes(std::vector<std::uint8_t> bytes,
     return open_photo_from(FileBytes(std::move(bytes)), std::move(name_for_messages));
 }
 
-int exif_orientation(const std::vector<std::uint8_t>& tiff) {
-    const std::size_t n = tiff.size();
-    const std::optional<bool> little = tiff::classic_tiff_little_endian(tiff);
-    if (!little) return 1;
-    const auto u16 = [&](std::size_t at) -> std::uint32_t { return read16(&tiff[at], *little); };
-    const auto u32 = [&](std::size_t at) { return read32(&tiff[at], *little); };
-    const std::uint32_t ifd = u32(4);
-    if (ifd < 8 || ifd > n - 2) return 1;
-    const std::uint32_t count = u16(ifd);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const std::size_t entry = ifd + 2 + std::size_t{i} * 12;
-        if (entry + 12 > n) return 1;
-        if (u16(entry) != 274) continue;
-        // SHORT as the standard says, or LONG as some writers store it (other
-        // readers turn such photos too); either way the first value sits in
-        // the entry itself.
-        const std::uint32_t type = u16(entry + 2);
-        if ((type != 3 && type != 4) || u32(entry + 4) < 1) return 1;
-        const std::uint32_t value = type == 3 ? u16(entry + 8) : u32(entry + 8);
-        return value >= 1 && value <= 8 ? static_cast<int>(value) : 1;
-    }
-    return 1;
+int exif_orientation(std::span<const std::uint8_t> block) {
+    const std::optional<tiff::Reader> reader = tiff::Reader::open(block);
+    if (!reader) return 1;
+    const std::optional<tiff::Directory> ifd0 = reader->first_directory();
+    const tiff::Entry* entry = ifd0 ? ifd0->find(tiff::ORIENTATION) : nullptr;
+    if (entry == nullptr) return 1;
+    // SHORT as the standard says, or LONG as some writers store it (other
+    // readers turn such photos too).
+    const std::optional<std::uint32_t> value = reader->unsigned_value(*entry);
+    return value && *value >= 1 && *value <= 8 ? static_cast<int>(*value) : 1;
 }
 
 }  // namespace ovanta

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -83,7 +84,7 @@ PhotoFile open_photo_bytes(std::vector<std::uint8_t> bytes,
 // EXIF Orientation (tag 274 of IFD0, stored as SHORT or LONG) read from a TIFF
 // block; 1 when the block, the tag or a usable value is missing, or the value
 // lies outside 1-8.
-int exif_orientation(const std::vector<std::uint8_t>& tiff);
+int exif_orientation(std::span<const std::uint8_t> tiff);
 
 }  // namespace ovanta
 

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "core/byte_order.h"
-#include "formats/tiff_fields.h"
+#include "formats/tiff_directory.h"
 
 namespace ovanta {
 namespace {
@@ -13,7 +13,6 @@ namespace {
 using tiff::EXIF_POINTER;
 using tiff::GPS_POINTER;
 using tiff::INTEROP_POINTER;
-using tiff::type_size;
 constexpr std::uint16_t XMP_TAG = 700;
 constexpr std::uint16_t IPTC_TAG = 33723;
 constexpr std::uint16_t ICC_TAG = 34675;
@@ -24,68 +23,21 @@ constexpr std::uint16_t CAMERA_TAGS[] = {270, 271, 272, 274, 282, 283, 296,
                                          305, 306, 315, 316, 33432};
 
 
-struct Entry {
-    std::uint16_t tag = 0;
-    std::uint16_t type = 0;
-    std::uint32_t count = 0;
-    std::span<const std::uint8_t> value;  // in the file's byte order
-};
-
-class Reader {
-public:
-    Reader(std::span<const std::uint8_t> file, bool little) : file_(file), little_(little) {}
-
-    std::uint16_t u16(std::size_t at) const { return read16(&file_[at], little_); }
-    std::uint32_t u32(std::size_t at) const { return read32(&file_[at], little_); }
-
-    // The entries of the directory at `offset`; nullopt when the directory
-    // itself does not fit in the file.
-    std::optional<std::vector<Entry>> directory(std::uint32_t offset) const {
-        const std::size_t n = file_.size();
-        if (offset < 8 || offset > n - 2 || n < 2) return std::nullopt;
-        const std::size_t count = u16(offset);
-        if (count > (n - offset - 2) / 12) return std::nullopt;
-        std::vector<Entry> entries;
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::size_t at = offset + 2 + 12 * i;
-            Entry entry;
-            entry.tag = u16(at);
-            entry.type = u16(at + 2);
-            entry.count = u32(at + 4);
-            const std::size_t size = type_size(entry.type);
-            if (size == 0 || entry.count > n / size) continue;
-            const std::size_t bytes = size * entry.count;
-            if (bytes <= 4) {
-                entry.value = file_.subspan(at + 8, bytes);
-            } else {
-                const std::uint32_t where = u32(at + 8);
-                if (where > n || bytes > n - where) continue;
-                entry.value = file_.subspan(where, bytes);
-            }
-            entries.push_back(entry);
-        }
-        return entries;
-    }
-
-    // The directory offset an IFD pointer entry holds, or nullopt.
-    std::optional<std::uint32_t> pointer(const Entry& entry) const {
-        if ((entry.type != tiff::LONG && entry.type != tiff::IFD) || entry.count != 1) return std::nullopt;
-        return read32(entry.value.data(), little_);
-    }
-
-    bool little() const { return little_; }
-
-private:
-    std::span<const std::uint8_t> file_;
-    bool little_;
-};
+// The entries of the directory at `offset` whose values lie whole in the
+// file; nullopt when the directory itself does not.
+std::optional<std::vector<tiff::Entry>> readable_entries(const tiff::Reader& reader, std::uint64_t offset) {
+    std::optional<tiff::Directory> directory = reader.directory(offset);
+    if (!directory || !directory->entries_complete()) return std::nullopt;
+    std::erase_if(directory->entries, [](const tiff::Entry& e) { return !e.whole(); });
+    return std::move(directory->entries);
+}
 
 // A directory to write: its entries, and the directories its pointer
 // entries lead to.
-struct Directory {
+struct DirectoryToWrite {
     std::uint16_t pointer_tag = 0;  // the tag of the entry that leads here
-    std::vector<Entry> entries;
-    std::vector<Directory> children;
+    std::vector<tiff::Entry> entries;
+    std::vector<DirectoryToWrite> children;
 };
 
 class Writer {
@@ -102,31 +54,31 @@ public:
     // Appends `directory` (entries in tag order, values after it, then the
     // directories its pointers lead to) and returns its offset, or sets
     // overflowed() once the block would grow past its limit.
-    std::uint32_t append(const Directory& directory) {
+    std::uint32_t append(const DirectoryToWrite& directory) {
         if (overflowed_) return 0;
-        std::vector<Entry> entries = directory.entries;
-        for (const Directory& child : directory.children) {
-            Entry pointer;
+        std::vector<tiff::Entry> entries = directory.entries;
+        for (const DirectoryToWrite& child : directory.children) {
+            tiff::Entry pointer;
             pointer.tag = child.pointer_tag;
             pointer.type = tiff::LONG;
             pointer.count = 1;
             entries.push_back(pointer);
         }
         std::stable_sort(entries.begin(), entries.end(),
-                         [](const Entry& a, const Entry& b) { return a.tag < b.tag; });
+                         [](const tiff::Entry& a, const tiff::Entry& b) { return a.tag < b.tag; });
         align();
         const std::size_t start = out_.size();
         out_.resize(start + 2 + 12 * entries.size() + 4, 0);
         put16(start, static_cast<std::uint16_t>(entries.size()));
         std::vector<std::pair<std::uint16_t, std::size_t>> pointer_slots;
         for (std::size_t i = 0; i < entries.size(); ++i) {
-            const Entry& e = entries[i];
+            const tiff::Entry& e = entries[i];
             const std::size_t at = start + 2 + 12 * i;
             put16(at, e.tag);
             put16(at + 2, e.type);
             put32(at + 4, e.count);
             const bool is_pointer = std::any_of(directory.children.begin(), directory.children.end(),
-                                                [&](const Directory& c) { return c.pointer_tag == e.tag; });
+                                                [&](const DirectoryToWrite& c) { return c.pointer_tag == e.tag; });
             if (is_pointer) {
                 pointer_slots.push_back({e.tag, at + 8});
             } else if (e.value.size() <= 4) {
@@ -142,7 +94,7 @@ public:
             }
         }
         for (const auto& [tag, slot] : pointer_slots) {
-            for (const Directory& child : directory.children) {
+            for (const DirectoryToWrite& child : directory.children) {
                 if (child.pointer_tag == tag) put32(slot, append(child));
             }
         }
@@ -167,9 +119,9 @@ private:
 
 // Keeps the first entry of each tag: a directory names each tag once, and a
 // damaged one that repeats a tag must not multiply what is copied.
-void drop_repeated_tags(std::vector<Entry>& entries) {
+void drop_repeated_tags(std::vector<tiff::Entry>& entries) {
     std::vector<std::uint16_t> seen;
-    std::erase_if(entries, [&](const Entry& e) {
+    std::erase_if(entries, [&](const tiff::Entry& e) {
         if (std::find(seen.begin(), seen.end(), e.tag) != seen.end()) return true;
         seen.push_back(e.tag);
         return false;
@@ -178,16 +130,16 @@ void drop_repeated_tags(std::vector<Entry>& entries) {
 
 // The sub-directory behind pointer `entry`, with its own Interoperability
 // directory when `with_interop`; nullopt when it cannot be read or is empty.
-std::optional<Directory> sub_directory(const Reader& reader, const Entry& entry, bool with_interop) {
+std::optional<DirectoryToWrite> sub_directory(const tiff::Reader& reader, const tiff::Entry& entry, bool with_interop) {
     const std::optional<std::uint32_t> offset = reader.pointer(entry);
     if (!offset) return std::nullopt;
-    const std::optional<std::vector<Entry>> entries = reader.directory(*offset);
+    const std::optional<std::vector<tiff::Entry>> entries = readable_entries(reader, *offset);
     if (!entries) return std::nullopt;
-    Directory directory;
-    for (const Entry& e : *entries) {
+    DirectoryToWrite directory;
+    for (const tiff::Entry& e : *entries) {
         if (e.tag == INTEROP_POINTER) {
             if (!with_interop) continue;
-            if (std::optional<Directory> interop = sub_directory(reader, e, false)) {
+            if (std::optional<DirectoryToWrite> interop = sub_directory(reader, e, false)) {
                 interop->pointer_tag = INTEROP_POINTER;
                 directory.children.push_back(std::move(*interop));
             }
@@ -206,14 +158,14 @@ std::optional<Directory> sub_directory(const Reader& reader, const Entry& entry,
 
 TiffMetadata read_tiff_metadata(std::span<const std::uint8_t> file) {
     TiffMetadata metadata;
-    const std::optional<bool> little = tiff::classic_tiff_little_endian(file);
-    if (!little) return metadata;  // BigTIFF (43) or not TIFF
-    const Reader reader(file, *little);
-    const std::optional<std::vector<Entry>> first = reader.directory(reader.u32(4));
+    const std::optional<tiff::Reader> reader = tiff::Reader::open(file);
+    if (!reader) return metadata;  // BigTIFF (43) or not TIFF
+    const std::optional<std::vector<tiff::Entry>> first =
+        readable_entries(*reader, reader->first_directory_offset());
     if (!first) return metadata;
 
-    Directory exif;
-    for (const Entry& e : *first) {
+    DirectoryToWrite exif;
+    for (const tiff::Entry& e : *first) {
         const auto bytes = [&e] { return std::vector<std::uint8_t>(e.value.begin(), e.value.end()); };
         if (e.tag == XMP_TAG) {
             metadata.xmp = bytes();
@@ -222,12 +174,12 @@ TiffMetadata read_tiff_metadata(std::span<const std::uint8_t> file) {
         } else if (e.tag == IPTC_TAG) {
             metadata.iptc = bytes();
         } else if (e.tag == EXIF_POINTER) {
-            if (std::optional<Directory> d = sub_directory(reader, e, true)) {
+            if (std::optional<DirectoryToWrite> d = sub_directory(*reader, e, true)) {
                 d->pointer_tag = EXIF_POINTER;
                 exif.children.push_back(std::move(*d));
             }
         } else if (e.tag == GPS_POINTER) {
-            if (std::optional<Directory> d = sub_directory(reader, e, false)) {
+            if (std::optional<DirectoryToWrite> d = sub_directory(*reader, e, false)) {
                 d->pointer_tag = GPS_POINTER;
                 exif.children.push_back(std::move(*d));
             }
@@ -240,7 +192,7 @@ TiffMetadata read_tiff_metadata(std::span<const std::uint8_t> file) {
     if (exif.entries.empty() && exif.children.empty()) return metadata;
     // Entries of a damaged file may all point at the same bytes; a block
     // larger than the file (and one JPEG segment) can only come from such.
-    Writer writer(*little, file.size() + MAX_BLOCK_GROWTH);
+    Writer writer(reader->little(), file.size() + MAX_BLOCK_GROWTH);
     writer.append(exif);
     if (!writer.overflowed()) metadata.exif = writer.take();
     return metadata;

@@ -13,6 +13,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "formats/photo_file.h"
@@ -147,6 +148,53 @@ TEST(ReadExifDirectories, BlocksThatAreNoTiffReadAsNoExif) {
     for (std::size_t size = 0; size < good.size(); size += 7) {
         const std::vector<std::uint8_t> cut(good.begin(), good.begin() + static_cast<long>(size));
         EXPECT_NO_THROW(read_exif_caption(cut, "")) << "cut to " << size << " bytes";
+    }
+}
+
+// Exiv2, an independent reader, sees the same values in both directories:
+// of whole blocks (generated, and every real photo's), and of a block cut
+// short at every length, where both keep the entries before the cut and
+// neither reads a value the cut runs through.
+TEST(ReadExifDirectories, AgreesWithExiv2) {
+    struct Case {
+        std::string name;
+        std::vector<std::uint8_t> block;
+    };
+    std::vector<Case> cases;
+    const auto every_type = testing::make_exif_tiff(
+        {{MAKE, std::string("Canon")}, {MODEL, std::string("EOS\0\0", 5)}, {ORIENTATION, Shorts{6}}},
+        {{F_NUMBER, Rationals{{28, 10}}},
+         {SENSITIVITY, Shorts{100, 100}},
+         {EXPOSURE_TIME, Rationals{{4000000000u, 1}}},
+         {40962, Longs{6000}},
+         {GPS_LATITUDE, Rationals{{1, 2}, {3, 4}, {5, 6}}}});
+    cases.push_back({"every type", every_type});
+    for (std::size_t size = 8; size < every_type.size(); size += 3) {
+        cases.push_back({"cut to " + std::to_string(size) + " bytes",
+                         std::vector<std::uint8_t>(every_type.begin(), every_type.begin() + static_cast<long>(size))});
+    }
+    if (const auto dir = testing::samples_dir()) {
+        for (const auto& file : std::filesystem::directory_iterator(*dir)) {
+            cases.push_back({file.path().filename().string(), open_photo(file.path()).exif});
+        }
+        const auto heic = dir->parent_path() / "formats" / "iphone13_pro_max.heic";
+        if (std::filesystem::exists(heic)) cases.push_back({"iPhone HEIC", open_photo(heic).exif});
+    }
+    for (const Case& c : cases) {
+        const ExifDirectories ours = read_exif_directories(c.block);
+        const ExifDirectories theirs = testing::exiv2_exif_directories(c.block);
+        for (const auto& [label, mine, other] :
+             {std::tuple{"IFD0", &ours.main, &theirs.main}, std::tuple{"Exif", &ours.photo, &theirs.photo}}) {
+            for (const auto& [tag, value] : *other) {
+                const auto found = mine->find(tag);
+                if (found == mine->end()) {
+                    ADD_FAILURE() << c.name << ": " << label << " tag " << tag << " missing";
+                } else {
+                    EXPECT_EQ(found->second, value) << c.name << ": " << label << " tag " << tag;
+                }
+            }
+            EXPECT_EQ(mine->size(), other->size()) << c.name << ": " << label;
+        }
     }
 }
 

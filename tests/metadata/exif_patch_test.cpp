@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "formats/photo_file.h"
+#include "formats/tiff_directory.h"
 #include "metadata/exif_data.h"
 #include "tests/support/exiv2.h"
 #include "tests/support/fixtures.h"
@@ -267,6 +268,12 @@ TEST(PatchExifInPlace, MakerNotesOfEveryOffsetConventionSurviveUnmoved) {
             for (const auto& [key, value] : after) {
                 EXPECT_NE(key.rfind("Exif.Thumbnail.", 0), 0u) << name << ": kept " << key;
             }
+            // Unlinked, not merely cut off: the thumbnail's bytes are gone.
+            const std::optional<tiff::Reader> reader = tiff::Reader::open(*patched);
+            ASSERT_TRUE(reader) << name;
+            const std::optional<tiff::Directory> ifd0 = reader->first_directory();
+            ASSERT_TRUE(ifd0 && ifd0->complete()) << name;
+            EXPECT_EQ(*ifd0->next, 0u) << name << ": IFD0 still links to the thumbnail's directory";
 
             // The maker note is where the camera put it, byte for byte.
             const auto [at, size] = maker_note_span(block);
