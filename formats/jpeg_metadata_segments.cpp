@@ -5,6 +5,7 @@
 
 #include "core/byte_order.h"
 #include "formats/photoshop_iptc.h"
+#include "formats/xmp_packet.h"
 
 namespace ovanta {
 namespace {
@@ -24,30 +25,11 @@ bool is_hex_digit(char c) {
 }  // namespace
 
 std::string extended_xmp_guid(std::string_view packet) {
-    constexpr std::string_view NAME = "HasExtendedXMP";
-    for (std::size_t at = packet.find(NAME); at != std::string_view::npos;
-         at = packet.find(NAME, at + 1)) {
-        std::size_t pos = at + NAME.size();
-        while (pos < packet.size() && (packet[pos] == ' ' || packet[pos] == '\t' ||
-                                       packet[pos] == '\r' || packet[pos] == '\n')) {
-            ++pos;
-        }
-        if (pos >= packet.size()) break;
-        if (packet[pos] == '=') {  // attribute: ="GUID" or ='GUID'
-            ++pos;
-            while (pos < packet.size() && packet[pos] == ' ') ++pos;
-            if (pos >= packet.size() || (packet[pos] != '"' && packet[pos] != '\'')) continue;
-            ++pos;
-        } else if (packet[pos] == '>') {  // element: >GUID<
-            ++pos;
-        } else {
-            continue;
-        }
-        if (packet.size() - pos < XMP_GUID_SIZE) break;
-        const std::string_view guid = packet.substr(pos, XMP_GUID_SIZE);
-        if (std::all_of(guid.begin(), guid.end(), is_hex_digit)) return std::string(guid);
+    const std::optional<std::string_view> guid = XmpPacket(packet).simple_value(XMP_NOTE_NS, "HasExtendedXMP");
+    if (!guid || guid->size() != XMP_GUID_SIZE || !std::all_of(guid->begin(), guid->end(), is_hex_digit)) {
+        return {};
     }
-    return {};
+    return std::string(*guid);
 }
 
 void JpegMetadataSegments::add(std::uint8_t marker, std::span<const std::uint8_t> payload) {

@@ -53,7 +53,8 @@ private:
 };
 
 // The GUID that an XMP packet gives in xmpNote:HasExtendedXMP (attribute or
-// element form), or "" when it names none.
+// element form, read by XmpPacket), or "" when it names none or the value is
+// not 32 hex digits.
 std::string extended_xmp_guid(std::string_view packet);
 
 }  // namespace ovanta
