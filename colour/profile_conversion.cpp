@@ -190,7 +190,7 @@ struct CmykBandPipeline::Shared {
 };
 
 CmykBandPipeline::CmykBandPipeline(const CmykToSrgb& conversion, int width, int rows_per_band,
-                                   std::uint8_t* pixels, std::size_t stride)
+                                   std::uint8_t* pixels, std::size_t stride, bool helper)
     : conversion_(conversion),
       width_(width),
       band_bytes_(static_cast<std::size_t>(width) * 4 * static_cast<std::size_t>(rows_per_band)),
@@ -199,6 +199,7 @@ CmykBandPipeline::CmykBandPipeline(const CmykToSrgb& conversion, int width, int 
       shared_(std::make_unique<Shared>()) {
     shared_->buffers.resize(band_bytes_ * Shared::BANDS);
     for (int i = Shared::BANDS - 1; i >= 0; --i) shared_->free.push_back(i);
+    if (!helper) return;
     try {
         shared_->helper = std::thread([this] { run(); });
         shared_->threaded = true;

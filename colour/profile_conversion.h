@@ -47,16 +47,18 @@ private:
     int channels_ = 3;
 };
 
-// Converts bands of decoded CMYK rows into their image rows on a helper
-// thread, while the decoder goes on filling the next band: the conversion
-// then costs the decode little time beyond its own. Falls back to converting
-// on the calling thread when no thread can be started.
+// Converts bands of decoded CMYK rows into their image rows, on a helper
+// thread when one is allowed, while the decoder goes on filling the next
+// band: the conversion then costs the decode little time beyond its own.
+// Without a helper (not allowed, or no thread can be started) each band is
+// converted on the calling thread as it is handed over.
 class CmykBandPipeline {
 public:
     // `pixels`/`stride`: the image the rows are converted into. Each band
-    // holds up to `rows_per_band` rows of `width` CMYK pixels.
+    // holds up to `rows_per_band` rows of `width` CMYK pixels. `helper`:
+    // whether a thread of its own may convert.
     CmykBandPipeline(const CmykToSrgb& conversion, int width, int rows_per_band,
-                     std::uint8_t* pixels, std::size_t stride);
+                     std::uint8_t* pixels, std::size_t stride, bool helper);
     // Stops the helper (after the band it is converting) and joins it.
     ~CmykBandPipeline();
     CmykBandPipeline(const CmykBandPipeline&) = delete;

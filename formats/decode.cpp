@@ -11,26 +11,13 @@
 #include <optional>
 #include <string>
 
-#include "formats/decode_heif.h"
-#include "formats/decode_jpeg.h"
-#include "formats/decode_png.h"
-#include "formats/decode_tiff.h"
-#include "formats/decode_webp.h"
-#include "core/error.h"
 #include "colour/icc_profile.h"
+#include "colour/profile_conversion.h"
+#include "core/error.h"
+#include "formats/format_reader.h"
 #include "pixels/orientation.h"
 
 namespace ovanta {
-
-int jpeg_scale_denominator(int stored_width, int stored_height, int m) {
-    if (m <= 0) return 1;
-    // Integer division is the floor here: both sides are positive.
-    const int fits = std::min(stored_width / m, stored_height / m);
-    for (const int k : {8, 4, 2}) {
-        if (k <= fits) return k;
-    }
-    return 1;
-}
 
 namespace {
 
@@ -61,35 +48,19 @@ struct DecodeCount {
     }
 };
 
+// The one path of every format: the size limit checked before any decoder
+// allocates, the format's own decoder within the thread rule, grey through
+// its profile, then the pixels turned upright.
 Image decode_upright(const PhotoFile& photo, const DecodeOptions& options) {
     const DecodeCount count;
-    Image image;
-    switch (photo.format) {
-        case ImageFormat::jpeg: {
-            const int k = options.reduce_to_box > 0
-                              ? jpeg_scale_denominator(photo.stored_width, photo.stored_height,
-                                                       options.reduce_to_box)
-                              : 1;
-            image = decode_jpeg(photo, k, options.keep_alpha);
-            break;
-        }
-        case ImageFormat::png:
-            image = decode_png(photo, options.keep_alpha);
-            break;
-        case ImageFormat::heif: {
-            // libheif's tile threads: 0 decodes the tiles on this thread, n
-            // on n threads of its own while this one waits.
-            const int idle = count.idle_cores();
-            image = decode_heif(photo, options.keep_alpha, idle > 0 ? idle + 1 : 0);
-            break;
-        }
-        case ImageFormat::webp:
-            image = decode_webp(photo, options.keep_alpha, count.idle_cores() > 0);
-            break;
-        case ImageFormat::tiff:
-            image = decode_tiff(photo, options.keep_alpha);
-            break;
-    }
+    const FormatReader& reader = format_reader(photo.format);
+    check_stored_size(photo, reader.name);
+    DecodeRequest request;
+    request.reduce_to_box = options.reduce_to_box;
+    request.keep_alpha = options.keep_alpha;
+    request.helper_threads = count.idle_cores();
+    Image image = reader.decode(photo, request);
+    if (photo.color_model == ColorModel::grey) convert_grey_to_srgb(photo.icc_profile, image);
     if (!options.apply_orientation) return image;
     return apply_orientation(std::move(image), photo.orientation);
 }

@@ -35,8 +35,11 @@ int jpeg_scale_denominator(int stored_width, int stored_height, int m);
 // Throws Error with the decoder's words for corrupt or truncated data (libjpeg
 // warnings about corrupt or missing data count as errors; a missing end marker
 // after complete image data does not). Thread-safe for distinct PhotoFiles.
-// HEIF and WebP decoders use threads of their own only while fewer photos are
-// being decoded than the machine has cores.
+// A decoder's threads of its own (HEIF tiles, WebP filtering, a CMYK
+// profile conversion) run only while fewer photos are being decoded than the
+// machine has cores. Each format's part is in its row (format_reader.h); the
+// size limit, grey through its profile and turning upright are done here, the
+// same for every format.
 Image decode_photo(const PhotoFile& photo, const DecodeOptions& options = {});
 
 // The ICC profile that the colours of decode_photo's result are in: the

@@ -2,8 +2,6 @@
 // memory. libheif reports failures as returned values, so its objects are
 // held by small guards and its words become Errors directly.
 
-#include "formats/decode_heif.h"
-
 #include <libheif/heif.h>
 
 #include <algorithm>
@@ -14,7 +12,7 @@
 
 #include "core/byte_order.h"
 #include "core/error.h"
-#include "formats/header_checks.h"
+#include "formats/format_reader.h"
 #include "colour/icc_profile.h"
 #include "colour/nclx_profile.h"
 #include "colour/profile_conversion.h"
@@ -26,7 +24,7 @@ namespace {
 // libheif refuses images wider or higher than this while it reads the file's
 // structure. It is set far above any photo so that the declared size reaches
 // Ovanta's own pixel limit (and its words); the decode then gets a limit
-// fitted to the image itself (decode_heif).
+// fitted to the image itself (decode).
 constexpr int READ_SIDE_LIMIT = 1 << 20;
 
 ErrorKind kind_of(const heif_error& error) {
@@ -274,12 +272,21 @@ struct OptionsGuard {
 
 bool valid_depth(int bits) { return bits >= 8 && bits <= 16; }
 
-}  // namespace
-
-bool looks_like_heif(std::span<const std::uint8_t> head) {
+// Every HEIF and AVIF file opens with an ISO base media 'ftyp' box; its brand
+// is read_heif_header's to judge.
+bool sniff(std::span<const std::uint8_t> head) {
     return head.size() >= 8 && std::memcmp(head.data() + 4, "ftyp", 4) == 0;
 }
 
+// Fills the PhotoFile of a HEIF file from its primary image without decoding
+// any pixel: the size as displayed (rotation and crop applied), the Exif
+// item's TIFF block (its offset prefix skipped), the XMP item, the
+// ICC profile (or one made for nclx primaries other than BT.709), and the
+// colour model (grey only when the profile is a grey one: a monochrome image
+// is otherwise told apart only when decoded). Throws Error: not_an_image for
+// an ISO media file of another kind (a video), truncated when a top-level box
+// runs past the end of the file, image_too_large, and libheif's words for
+// anything else it refuses.
 void read_heif_header(PhotoFile& photo) {
     const FileBytes& b = photo.bytes;
     const int checked = static_cast<int>(std::min<std::size_t>(b.size(), 1 << 16));
@@ -298,7 +305,6 @@ void read_heif_header(PhotoFile& photo) {
     photo.stored_width = heif_image_handle_get_width(reader.handle);
     photo.stored_height = heif_image_handle_get_height(reader.handle);
     check_stored_size(photo, "HEIF");
-    photo.orientation = 1;
     read_metadata(photo, reader.handle);
     read_profile(photo, reader.handle);
     const std::optional<IccHeader> header = read_icc_header(photo.icc_profile);
@@ -306,7 +312,18 @@ void read_heif_header(PhotoFile& photo) {
         header && header->data_space == IccDataSpace::grey ? ColorModel::grey : ColorModel::rgb;
 }
 
-Image decode_heif(const PhotoFile& photo, bool keep_alpha, int threads) {
+// Decodes the primary image with its rotation, mirror and crop applied, grid
+// tiles joined, to 8-bit RGB, or RGBA when keep_alpha (opaque unless the
+// image has alpha). Deeper samples are rounded to 8 bits; a monochrome image
+// is replicated to grey and expanded to full range when it says it is stored
+// at limited range. Auxiliary images (alpha unless kept, depth, gain maps) and
+// thumbnails are never decoded. Grid tiles are decoded on helper_threads + 1
+// threads of libheif's own (on the calling thread alone without helpers).
+// Throws Error with libheif's words; a grid whose declared size exceeds the
+// image's is refused before its canvas is made.
+Image decode(const PhotoFile& photo, const DecodeRequest& request) {
+    const bool keep_alpha = request.keep_alpha;
+    const int threads = request.helper_threads > 0 ? request.helper_threads + 1 : 0;
     Reader reader;
     open_reader(photo, reader);
     const heif_image_handle* handle = reader.handle;
@@ -372,16 +389,18 @@ Image decode_heif(const PhotoFile& photo, bool keep_alpha, int threads) {
             alpha = Plane{};
         }
     }
+    expect_header_size(photo, static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height));
     Image image(width, height, keep_alpha ? 4 : 3);
     const std::vector<std::uint8_t> table =
         level_table(colour[0].bits, mono && limited_range(decoded.image, handle));
     const std::vector<std::uint8_t> alpha_table =
         alpha.data != nullptr ? level_table(alpha.bits, false) : std::vector<std::uint8_t>();
     interleave(colour, alpha, table, alpha_table, image);
-    if (mono && photo.color_model == ColorModel::grey) {
-        convert_grey_to_srgb(photo.icc_profile, image);
-    }
     return image;
 }
+
+}  // namespace
+
+const FormatReader HEIF_READER = {ImageFormat::heif, "HEIF", sniff, read_heif_header, Upright::by_decoder, decode};
 
 }  // namespace ovanta

@@ -2,8 +2,6 @@
 // uncompressed data is read in place). libtiff reports errors through a
 // handler and a failed return value; the handler keeps the first message.
 
-#include "formats/decode_tiff.h"
-
 #include <tiffio.h>
 
 #include <algorithm>
@@ -18,7 +16,7 @@
 
 #include "core/byte_order.h"
 #include "core/error.h"
-#include "formats/header_checks.h"
+#include "formats/format_reader.h"
 #include "colour/profile_conversion.h"
 #include "formats/tiff_directory.h"
 #include "formats/tiff_metadata.h"
@@ -364,15 +362,20 @@ void read_through_rgba(const PhotoFile& photo, Session& session, Image& image) {
     }
 }
 
-}  // namespace
-
-bool looks_like_tiff(std::span<const std::uint8_t> head) {
+// Whether `head` opens with a TIFF or BigTIFF header ("II" or "MM", then 42 or 43).
+bool sniff(std::span<const std::uint8_t> head) {
     if (head.size() < 4) return false;
     const bool intel = head[0] == 'I' && head[1] == 'I' && head[3] == 0 && (head[2] == 42 || head[2] == 43);
     const bool motorola = head[0] == 'M' && head[1] == 'M' && head[2] == 0 && (head[3] == 42 || head[3] == 43);
     return intel || motorola;
 }
 
+// Fills the PhotoFile of a TIFF file from its first image without decoding
+// any pixel: the size, the Orientation tag (applied to the pixels as EXIF's
+// is), the colour model, and the metadata of read_tiff_metadata (the EXIF block
+// made of the camera tags and the Exif and GPS sub-directories, XMP, the ICC
+// profile, IPTC). Throws Error: truncated when the header or first directory
+// runs past the end of the file, image_too_large, corrupt with libtiff's words.
 void read_tiff_header(PhotoFile& photo) {
     Session session;
     open_session(photo, session);
@@ -391,17 +394,21 @@ void read_tiff_header(PhotoFile& photo) {
     photo.iptc = std::move(metadata.iptc);
 }
 
-Image decode_tiff(const PhotoFile& photo, bool keep_alpha) {
+// Decodes the first image, from strips or tiles and in every compression
+// libtiff reads, to 8-bit RGB, or RGBA when keep_alpha: 8- and 16-bit RGB and
+// grey (16 bits rounded to 8; min-is-white inverted; extra samples dropped
+// unless kept as alpha), CMYK converted to sRGB through the embedded CMYK
+// profile (plain ink arithmetic without a usable one); other layouts (palette, bilevel, subsampled YCbCr, separate planes)
+// through libtiff's own RGBA reader. Throws Error: truncated when the image
+// data runs past the end of the file, unsupported_variant for what libtiff
+// cannot turn into RGB (floating-point samples, for one), corrupt otherwise,
+// with libtiff's words.
+Image decode(const PhotoFile& photo, const DecodeRequest& request) {
+    const bool keep_alpha = request.keep_alpha;
     Session session;
     open_session(photo, session);
     const Fields f = fields_of(session.tiff);
-    if (f.width == 0 || f.height == 0) {
-        throw Error(ErrorKind::corrupt, photo.path, "the TIFF header declares no image size");
-    }
-    if (static_cast<std::uint64_t>(f.width) * f.height > static_cast<std::uint64_t>(MAX_IMAGE_PIXELS)) {
-        throw Error(ErrorKind::image_too_large, photo.path,
-                    std::to_string(f.width) + " x " + std::to_string(f.height));
-    }
+    expect_header_size(photo, f.width, f.height);
     check_data_in_file(photo, session.tiff);
     Image image(static_cast<int>(f.width), static_cast<int>(f.height), keep_alpha ? 4 : 3);
     if (const std::optional<RowLayout> layout = direct_layout(session.tiff, f, keep_alpha)) {
@@ -413,8 +420,11 @@ Image decode_tiff(const PhotoFile& photo, bool keep_alpha) {
     } else {
         read_through_rgba(photo, session, image);
     }
-    if (photo.color_model == ColorModel::grey) convert_grey_to_srgb(photo.icc_profile, image);
     return image;
 }
+
+}  // namespace
+
+const FormatReader TIFF_READER = {ImageFormat::tiff, "TIFF", sniff, read_tiff_header, Upright::by_own_tag, decode};
 
 }  // namespace ovanta

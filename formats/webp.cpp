@@ -1,8 +1,6 @@
 // WebP through libwebp: the demuxer finds the chunks (metadata, the first
 // frame), the decoder writes the frame straight into Ovanta's image.
 
-#include "formats/decode_webp.h"
-
 #include <webp/decode.h>
 #include <webp/demux.h>
 
@@ -10,7 +8,7 @@
 #include <string>
 
 #include "core/error.h"
-#include "formats/header_checks.h"
+#include "formats/format_reader.h"
 
 namespace ovanta {
 namespace {
@@ -94,12 +92,18 @@ const char* words_of(VP8StatusCode status) {
     }
 }
 
-}  // namespace
-
-bool looks_like_webp(std::span<const std::uint8_t> head) {
+// Whether `head` opens a RIFF file (WebP's container; whether it holds WebP
+// is read_webp_header's to say).
+bool sniff(std::span<const std::uint8_t> head) {
     return head.size() >= 4 && std::memcmp(head.data(), "RIFF", 4) == 0;
 }
 
+// Fills the PhotoFile of a WebP file without decoding any pixel: the canvas
+// size, the EXIF chunk (an "Exif\0\0" prefix some writers add is skipped), the "XMP " chunk, the ICCP profile. Throws Error:
+// not_an_image for a RIFF file of another kind, image_too_large for a canvas
+// over MAX_IMAGE_PIXELS (read from the extended header before libwebp looks at
+// anything else), truncated when the file ends before its last chunk does,
+// corrupt for what the demuxer cannot parse.
 void read_webp_header(PhotoFile& photo) {
     const FileBytes& b = photo.bytes;
     if (b.size() < 12) header_truncated(photo, "WebP");
@@ -118,18 +122,21 @@ void read_webp_header(PhotoFile& photo) {
     }
     const std::vector<std::uint8_t> xmp = chunk(demuxer, "XMP ");
     photo.xmp.assign(xmp.begin(), xmp.end());
-    photo.orientation = exif_orientation(photo.exif);
 }
 
-Image decode_webp(const PhotoFile& photo, bool keep_alpha, bool threads) {
+// Decodes the first frame (of an animation, the first frame alone) to 8-bit
+// RGB with alpha dropped unblended, or RGBA when keep_alpha. A first frame
+// smaller than the canvas lies at its offset on transparent black. With a
+// helper thread allowed, libwebp may filter on a second thread. Throws Error with
+// libwebp's status in words.
+Image decode(const PhotoFile& photo, const DecodeRequest& request) {
+    const bool keep_alpha = request.keep_alpha;
     Demuxer demuxer;
     open_demuxer(photo, demuxer);
-    const int canvas_width = static_cast<int>(WebPDemuxGetI(demuxer.demux, WEBP_FF_CANVAS_WIDTH));
-    const int canvas_height = static_cast<int>(WebPDemuxGetI(demuxer.demux, WEBP_FF_CANVAS_HEIGHT));
-    if (static_cast<std::int64_t>(canvas_width) * canvas_height > MAX_IMAGE_PIXELS) {
-        throw Error(ErrorKind::image_too_large, photo.path,
-                    std::to_string(canvas_width) + " x " + std::to_string(canvas_height));
-    }
+    expect_header_size(photo, WebPDemuxGetI(demuxer.demux, WEBP_FF_CANVAS_WIDTH),
+                       WebPDemuxGetI(demuxer.demux, WEBP_FF_CANVAS_HEIGHT));
+    const int canvas_width = photo.stored_width;
+    const int canvas_height = photo.stored_height;
     WebPIterator frame;
     if (!WebPDemuxGetFrame(demuxer.demux, 1, &frame)) {
         throw Error(ErrorKind::corrupt, photo.path, "the WebP file holds no image");
@@ -151,7 +158,7 @@ Image decode_webp(const PhotoFile& photo, bool keep_alpha, bool threads) {
     if (!WebPInitDecoderConfig(&config)) {
         throw Error(ErrorKind::other, photo.path, "libwebp version mismatch");
     }
-    config.options.use_threads = threads ? 1 : 0;
+    config.options.use_threads = request.helper_threads > 0 ? 1 : 0;
     config.output.colorspace = keep_alpha ? MODE_RGBA : MODE_RGB;
     config.output.is_external_memory = 1;
     std::uint8_t* origin = image.pixel(frame.x_offset, frame.y_offset);
@@ -165,5 +172,9 @@ Image decode_webp(const PhotoFile& photo, bool keep_alpha, bool threads) {
     if (status != VP8_STATUS_OK) throw Error(kind_of(status), photo.path, words_of(status));
     return image;
 }
+
+}  // namespace
+
+const FormatReader WEBP_READER = {ImageFormat::webp, "WebP", sniff, read_webp_header, Upright::by_exif, decode};
 
 }  // namespace ovanta

@@ -1,4 +1,6 @@
-// JPEG decoding through libjpeg-turbo's libjpeg API.
+// JPEG: the marker segments up to the frame header read by Ovanta itself
+// (size, colour model, the metadata segments), the pixels through
+// libjpeg-turbo's libjpeg API.
 //
 // libjpeg reports errors through a callback that must not return. Throwing a
 // C++ exception through the library is not allowed, so the callback longjmps
@@ -6,15 +8,19 @@
 // only trivially destructible locals; the C++ side turns the recorded text
 // into an Error afterwards.
 
-#include "formats/decode_jpeg.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/byte_order.h"
 #include "core/error.h"
+#include "formats/format_reader.h"
+#include "formats/decode.h"
+#include "formats/jpeg_metadata_segments.h"
 #include "colour/profile_conversion.h"
 
 // clang-format off
@@ -108,18 +114,9 @@ void on_message(j_common_ptr cinfo, int level) {
     std::longjmp(s.jump, 1);
 }
 
-struct StartResult {
-    int width;
-    int height;
-    bool cmyk;
-    bool adobe_inverted;
-};
-
-// Reads the header, sets up scaling and colour conversion and starts the
-// decompressor (which, for a progressive file, reads every scan).
+// Reads the header: the frame's size and colour space.
 // Holds no object with a destructor: libjpeg errors longjmp back here.
-bool start_decode(JpegSession& s, const std::uint8_t* data, std::size_t size, int scale_denominator,
-                  bool keep_alpha, StartResult* result) {
+bool read_libjpeg_header(JpegSession& s, const std::uint8_t* data, std::size_t size) {
     if (setjmp(s.jump)) return false;
     s.cinfo.err = jpeg_std_error(&s.errors);
     s.errors.error_exit = on_error;
@@ -129,13 +126,21 @@ bool start_decode(JpegSession& s, const std::uint8_t* data, std::size_t size, in
     s.created = true;
     jpeg_mem_src(&s.cinfo, data, static_cast<unsigned long>(size));
     jpeg_read_header(&s.cinfo, TRUE);
+    return true;
+}
 
-    if (static_cast<std::int64_t>(s.cinfo.image_width) * s.cinfo.image_height > MAX_IMAGE_PIXELS) {
-        std::snprintf(s.message, sizeof s.message, "%u x %u", s.cinfo.image_width,
-                      s.cinfo.image_height);
-        s.kind = ErrorKind::image_too_large;
-        return false;
-    }
+struct StartResult {
+    int width;
+    int height;
+    bool cmyk;
+    bool adobe_inverted;
+};
+
+// Sets up scaling and colour conversion and starts the decompressor (which,
+// for a progressive file, reads every scan).
+// Holds no object with a destructor: libjpeg errors longjmp back here.
+bool start_decode(JpegSession& s, int scale_denominator, bool keep_alpha, StartResult* result) {
+    if (setjmp(s.jump)) return false;
     s.cinfo.scale_num = 1;
     s.cinfo.scale_denom = static_cast<unsigned int>(scale_denominator);
     const bool cmyk = s.cinfo.jpeg_color_space == JCS_CMYK || s.cinfo.jpeg_color_space == JCS_YCCK;
@@ -191,7 +196,7 @@ bool read_pixels(JpegSession& s, std::uint8_t* pixels, std::size_t stride, int c
     return true;
 }
 
-// Releases libjpeg's memory on every path out of decode_jpeg.
+// Releases libjpeg's memory on every path out of decode.
 struct SessionGuard {
     JpegSession* session;
     ~SessionGuard() {
@@ -199,18 +204,17 @@ struct SessionGuard {
     }
 };
 
-}  // namespace
-
-Image decode_jpeg(const PhotoFile& photo, int scale_denominator, bool keep_alpha) {
+Image decode(const PhotoFile& photo, const DecodeRequest& request) {
     auto session = std::make_unique<JpegSession>();
     SessionGuard guard{session.get()};
     const auto fail = [&]() -> Error { return Error(session->kind, photo.path, session->message); };
+    if (!read_libjpeg_header(*session, photo.bytes.data(), photo.bytes.size())) throw fail();
+    expect_header_size(photo, session->cinfo.image_width, session->cinfo.image_height);
+    const int scale_denominator =
+        jpeg_scale_denominator(photo.stored_width, photo.stored_height, request.reduce_to_box);
     StartResult start{};
-    if (!start_decode(*session, photo.bytes.data(), photo.bytes.size(), scale_denominator,
-                      keep_alpha, &start)) {
-        throw fail();
-    }
-    const int channels = keep_alpha ? 4 : 3;
+    if (!start_decode(*session, scale_denominator, request.keep_alpha, &start)) throw fail();
+    const int channels = request.keep_alpha ? 4 : 3;
     Image image(start.width, start.height, channels);
     std::vector<std::uint8_t> cmyk_rows;
     std::unique_ptr<CmykToSrgb> cmyk_conversion;
@@ -221,7 +225,8 @@ Image decode_jpeg(const PhotoFile& photo, int scale_denominator, bool keep_alpha
         }
         if (cmyk_conversion) {
             profile_bands = std::make_unique<CmykBandPipeline>(*cmyk_conversion, start.width, ROWS_PER_READ,
-                                                               image.data(), image.stride());
+                                                               image.data(), image.stride(),
+                                                               request.helper_threads > 0);
         } else {
             cmyk_rows.resize(static_cast<std::size_t>(start.width) * 4 * ROWS_PER_READ);
         }
@@ -232,8 +237,74 @@ Image decode_jpeg(const PhotoFile& photo, int scale_denominator, bool keep_alpha
         throw fail();
     }
     if (profile_bands) profile_bands->finish();
-    if (photo.color_model == ColorModel::grey) convert_grey_to_srgb(photo.icc_profile, image);
     return image;
 }
+
+bool sniff(std::span<const std::uint8_t> b) {
+    return b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF;
+}
+
+// Walks the marker segments up to the first frame header. Metadata segments
+// after the frame header but before the scan are still collected.
+void read_jpeg_header(PhotoFile& photo) {
+    const FileBytes& b = photo.bytes;
+    const std::size_t n = b.size();
+    std::size_t pos = 2;
+    bool have_frame = false;
+    JpegMetadataSegments segments;
+    for (;;) {
+        // Stray bytes between segments are skipped, as libjpeg skips them.
+        while (pos < n && b[pos] != 0xFF) ++pos;
+        while (pos < n && b[pos] == 0xFF) ++pos;  // fill bytes
+        if (pos >= n) break;
+        const std::uint8_t marker = b[pos++];
+        if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;
+        if (marker == 0xD9) break;  // EOI before any scan
+        if (pos + 2 > n) break;
+        const std::size_t length = be16(&b[pos]);
+        if (length < 2 || pos + length > n) break;
+        const std::uint8_t* payload = &b[pos + 2];
+        const std::size_t payload_size = length - 2;
+
+        const bool is_frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (is_frame && !have_frame) {
+            if (payload_size < 6) break;
+            photo.stored_height = be16(payload + 1);
+            photo.stored_width = be16(payload + 3);
+            const std::uint8_t components = payload[5];
+            photo.color_model = components == 1   ? ColorModel::grey
+                                : components == 4 ? ColorModel::cmyk
+                                                  : ColorModel::rgb;
+            have_frame = true;
+            check_stored_size(photo, "JPEG");
+        } else if (marker >= 0xE0 && marker <= 0xEF) {
+            segments.add(marker, std::span<const std::uint8_t>(payload, payload_size));
+        } else if (marker == 0xDA) {
+            if (have_frame) {
+                segments.finish(photo);
+                return;
+            }
+            break;
+        }
+        pos += length;
+    }
+    if (!have_frame) header_truncated(photo, "JPEG");
+    segments.finish(photo);
+}
+
+}  // namespace
+
+int jpeg_scale_denominator(int stored_width, int stored_height, int m) {
+    if (m <= 0) return 1;
+    // Integer division is the floor here: both sides are positive.
+    const int fits = std::min(stored_width / m, stored_height / m);
+    for (const int k : {8, 4, 2}) {
+        if (k <= fits) return k;
+    }
+    return 1;
+}
+
+const FormatReader JPEG_READER = {ImageFormat::jpeg, "JPEG", sniff, read_jpeg_header, Upright::by_exif, decode};
 
 }  // namespace ovanta
