@@ -59,10 +59,10 @@ Image decode_upright(const PhotoFile& photo, const DecodeOptions& options) {
     request.reduce_to_box = options.reduce_to_box;
     request.keep_alpha = options.keep_alpha;
     request.helper_threads = count.idle_cores();
-    Image image = reader.decode(photo, request);
-    if (photo.color_model == ColorModel::grey) convert_grey_to_srgb(photo.icc_profile, image);
-    if (!options.apply_orientation) return image;
-    return apply_orientation(std::move(image), photo.orientation);
+    Decoded decoded = reader.decode(photo, request);
+    if (decoded.grey) convert_grey_to_srgb(photo.icc_profile, decoded.image);
+    if (!options.apply_orientation) return std::move(decoded.image);
+    return apply_orientation(std::move(decoded.image), photo.orientation);
 }
 
 }  // namespace

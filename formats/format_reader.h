@@ -29,6 +29,13 @@ struct DecodeRequest {
     int helper_threads = 0;
 };
 
+// A decoder's pixels, and whether they are replicated grey samples (which a
+// grey profile then turns into sRGB).
+struct Decoded {
+    Image image;
+    bool grey = false;
+};
+
 // Where the pixels' upright orientation comes from.
 enum class Upright {
     by_exif,      // the EXIF block's Orientation (JPEG, PNG, WebP)
@@ -52,7 +59,7 @@ struct FormatReader {
     // Decodes the stored pixels (not yet upright, grey not yet through its
     // profile) at the size the header declared. Throws Error with the
     // library's words.
-    Image (*decode)(const PhotoFile& photo, const DecodeRequest& request);
+    Decoded (*decode)(const PhotoFile& photo, const DecodeRequest& request);
 };
 
 extern const FormatReader JPEG_READER;

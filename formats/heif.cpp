@@ -321,7 +321,7 @@ void read_heif_header(PhotoFile& photo) {
 // threads of libheif's own (on the calling thread alone without helpers).
 // Throws Error with libheif's words; a grid whose declared size exceeds the
 // image's is refused before its canvas is made.
-Image decode(const PhotoFile& photo, const DecodeRequest& request) {
+Decoded decode(const PhotoFile& photo, const DecodeRequest& request) {
     const bool keep_alpha = request.keep_alpha;
     const int threads = request.helper_threads > 0 ? request.helper_threads + 1 : 0;
     Reader reader;
@@ -396,7 +396,7 @@ Image decode(const PhotoFile& photo, const DecodeRequest& request) {
     const std::vector<std::uint8_t> alpha_table =
         alpha.data != nullptr ? level_table(alpha.bits, false) : std::vector<std::uint8_t>();
     interleave(colour, alpha, table, alpha_table, image);
-    return image;
+    return {std::move(image), mono};
 }
 
 }  // namespace

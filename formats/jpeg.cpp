@@ -204,7 +204,7 @@ struct SessionGuard {
     }
 };
 
-Image decode(const PhotoFile& photo, const DecodeRequest& request) {
+Decoded decode(const PhotoFile& photo, const DecodeRequest& request) {
     auto session = std::make_unique<JpegSession>();
     SessionGuard guard{session.get()};
     const auto fail = [&]() -> Error { return Error(session->kind, photo.path, session->message); };
@@ -237,7 +237,7 @@ Image decode(const PhotoFile& photo, const DecodeRequest& request) {
         throw fail();
     }
     if (profile_bands) profile_bands->finish();
-    return image;
+    return {std::move(image), photo.color_model == ColorModel::grey};
 }
 
 bool sniff(std::span<const std::uint8_t> b) {

@@ -99,7 +99,7 @@ struct SessionGuard {
     }
 };
 
-Image decode(const PhotoFile& photo, const DecodeRequest& request) {
+Decoded decode(const PhotoFile& photo, const DecodeRequest& request) {
     const bool keep_alpha = request.keep_alpha;
     PngSession session;
     session.input.data = photo.bytes.data();
@@ -132,7 +132,7 @@ Image decode(const PhotoFile& photo, const DecodeRequest& request) {
     std::vector<png_bytep> rows(static_cast<std::size_t>(photo.stored_height));
     for (int y = 0; y < photo.stored_height; ++y) rows[y] = image.row(y);
     if (!read_pixels(session, rows.data())) throw fail();
-    return image;
+    return {std::move(image), photo.color_model == ColorModel::grey};
 }
 
 constexpr std::uint8_t PNG_SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};

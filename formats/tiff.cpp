@@ -403,7 +403,7 @@ void read_tiff_header(PhotoFile& photo) {
 // data runs past the end of the file, unsupported_variant for what libtiff
 // cannot turn into RGB (floating-point samples, for one), corrupt otherwise,
 // with libtiff's words.
-Image decode(const PhotoFile& photo, const DecodeRequest& request) {
+Decoded decode(const PhotoFile& photo, const DecodeRequest& request) {
     const bool keep_alpha = request.keep_alpha;
     Session session;
     open_session(photo, session);
@@ -420,7 +420,7 @@ Image decode(const PhotoFile& photo, const DecodeRequest& request) {
     } else {
         read_through_rgba(photo, session, image);
     }
-    return image;
+    return {std::move(image), photo.color_model == ColorModel::grey};
 }
 
 }  // namespace

@@ -129,7 +129,7 @@ void read_webp_header(PhotoFile& photo) {
 // smaller than the canvas lies at its offset on transparent black. With a
 // helper thread allowed, libwebp may filter on a second thread. Throws Error with
 // libwebp's status in words.
-Image decode(const PhotoFile& photo, const DecodeRequest& request) {
+Decoded decode(const PhotoFile& photo, const DecodeRequest& request) {
     const bool keep_alpha = request.keep_alpha;
     Demuxer demuxer;
     open_demuxer(photo, demuxer);
@@ -170,7 +170,7 @@ Image decode(const PhotoFile& photo, const DecodeRequest& request) {
     const VP8StatusCode status = WebPDecode(frame.fragment.bytes, frame.fragment.size, &config);
     WebPFreeDecBuffer(&config.output);
     if (status != VP8_STATUS_OK) throw Error(kind_of(status), photo.path, words_of(status));
-    return image;
+    return {std::move(image), false};
 }
 
 }  // namespace
