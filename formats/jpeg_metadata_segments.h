@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "colour/icc_profile.h"
+#include "formats/jpeg_icc_chunks.h"
 #include "formats/photo_file.h"
 
 namespace ovanta {

@@ -27,7 +27,7 @@
 
 #include "core/error.h"
 #include "formats/file_writer.h"
-#include "colour/icc_profile.h"
+#include "formats/jpeg_icc_chunks.h"
 #include "formats/jpeg_metadata_segments.h"
 #include "formats/photo_file.h"
 #include "formats/photoshop_iptc.h"

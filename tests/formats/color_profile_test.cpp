@@ -3,6 +3,7 @@
 // LittleCMS's own transform does it (the grey ones exactly).
 
 #include "colour/icc_profile.h"
+#include "formats/jpeg_icc_chunks.h"
 
 #include <gtest/gtest.h>
 

@@ -15,6 +15,7 @@
 #include "formats/decode.h"
 #include "core/error.h"
 #include "colour/icc_profile.h"
+#include "formats/jpeg_icc_chunks.h"
 #include "formats/photo_file.h"
 #include "formats/photoshop_iptc.h"
 #include "colour/profile_conversion.h"
