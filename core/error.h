@@ -10,8 +10,9 @@
 namespace ovanta {
 
 // The distinct things a photographer must be told. Each boundary (batch line,
-// preview text, message box, command line) words them in its own language;
-// error_text below is the English wording.
+// preview text, message box, command line) words them in its own language,
+// all from one table of English words (core/wording.h): error_text below
+// uses it as it stands, the window its translation.
 enum class ErrorKind {
     other,             // detail is the whole message
     not_found,         // the file or folder is not there
