@@ -27,7 +27,8 @@ public:
 
 namespace {
 
-// Enough for either signature (JPEG 3 bytes, PNG 8).
+// Enough for every format's signature: JPEG's 3 bytes, TIFF's and RIFF's 4,
+// an ISO media file's 'ftyp' at bytes 4-7, PNG's 8.
 constexpr std::size_t HEAD_SIZE = 8;
 
 class VectorStorage final : public FileBytes::Storage {

@@ -366,6 +366,9 @@ std::vector<JOCTET> with_id(const char* id, std::size_t id_size, const void* dat
     return payload;
 }
 
+// What one APPn segment holds: 65,535 bytes minus its two length bytes.
+constexpr std::size_t MAX_SEGMENT_PAYLOAD = 65'533;
+
 Segments metadata_segments(const std::filesystem::path& destination, const JpegMetadata& metadata) {
     const auto too_long = [&](const char* what, std::size_t size, std::size_t limit) {
         return Error(ErrorKind::metadata_too_long, destination,
@@ -382,17 +385,17 @@ Segments metadata_segments(const std::filesystem::path& destination, const JpegM
                                         metadata.exif.data(), metadata.exif.size()));
 
     if (!metadata.icc_profile.empty()) {
-        if (!icc_fits_in_app2(metadata.icc_profile.size(), MAX_EXIF_SEGMENT)) {
+        if (!icc_fits_in_app2(metadata.icc_profile.size(), MAX_SEGMENT_PAYLOAD)) {
             throw too_long("colour profile", metadata.icc_profile.size(),
-                           255 * (MAX_EXIF_SEGMENT - ICC_CHUNK_HEADER_SIZE));
+                           255 * (MAX_SEGMENT_PAYLOAD - ICC_CHUNK_HEADER_SIZE));
         }
-        for (auto& chunk : split_icc_into_app2(metadata.icc_profile, MAX_EXIF_SEGMENT)) {
+        for (auto& chunk : split_icc_into_app2(metadata.icc_profile, MAX_SEGMENT_PAYLOAD)) {
             segments.add(JPEG_APP0 + 2, std::move(chunk));
         }
     }
 
     if (!metadata.xmp.empty()) {
-        const std::size_t limit = MAX_EXIF_SEGMENT - sizeof XMP_APP1_ID;
+        const std::size_t limit = MAX_SEGMENT_PAYLOAD - sizeof XMP_APP1_ID;
         if (metadata.xmp.size() > limit) throw too_long("XMP packet", metadata.xmp.size(), limit);
         segments.add(JPEG_APP0 + 1, with_id(XMP_APP1_ID, sizeof XMP_APP1_ID, metadata.xmp.data(),
                                             metadata.xmp.size()));
@@ -404,7 +407,7 @@ Segments metadata_segments(const std::filesystem::path& destination, const JpegM
             throw too_long("extended XMP packet", extended.size(),
                            std::numeric_limits<std::uint32_t>::max());
         }
-        const std::size_t per_chunk = MAX_EXIF_SEGMENT - XMP_EXTENSION_HEADER_SIZE;
+        const std::size_t per_chunk = MAX_SEGMENT_PAYLOAD - XMP_EXTENSION_HEADER_SIZE;
         const auto full_length = static_cast<std::uint32_t>(extended.size());
         for (std::size_t offset = 0; offset < extended.size(); offset += per_chunk) {
             std::vector<JOCTET> chunk = with_id(XMP_EXTENSION_APP1_ID, sizeof XMP_EXTENSION_APP1_ID,
@@ -421,9 +424,9 @@ Segments metadata_segments(const std::filesystem::path& destination, const JpegM
 
     if (!metadata.iptc.empty()) {
         std::vector<JOCTET> app13 = photoshop_app13_for_iptc(metadata.iptc);
-        if (app13.size() > MAX_EXIF_SEGMENT) {
+        if (app13.size() > MAX_SEGMENT_PAYLOAD) {
             throw too_long("IPTC data", metadata.iptc.size(),
-                           MAX_EXIF_SEGMENT - (app13.size() - metadata.iptc.size()));
+                           MAX_SEGMENT_PAYLOAD - (app13.size() - metadata.iptc.size()));
         }
         segments.add(JPEG_APP0 + 13, std::move(app13));
     }

@@ -108,12 +108,6 @@ SwatchRow swatch_row(int count, int paper_width, int short_edge, int right_borde
     return row;
 }
 
-SwatchRow swatch_row(int count, int paper_width, int short_edge, int right_border, int info_start,
-                     int bottom, std::string_view template_id) {
-    return swatch_row(count, paper_width, short_edge, right_border, info_start, bottom,
-                      frame_template(template_id).swatches);
-}
-
 FrameLayout compute_layout(int width, int height, std::string_view template_id,
                            std::optional<Size> logo, int swatch_count) {
     return compute_layout(width, height, frame_template(template_id), logo, swatch_count);

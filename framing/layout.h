@@ -123,11 +123,9 @@ int brand_mark_height_for(int canvas_width, int size, std::optional<Size> logo);
 Size brand_logo_size(int canvas_width, int size, Size logo);
 
 // The swatch row of `count` colours (count >= 0) for a paper, placed by
-// `place` (or by the template `template_id`'s rule).
+// `place` (a template's FrameTemplate::swatches).
 SwatchRow swatch_row(int count, int paper_width, int short_edge, int right_border, int info_start,
                      int bottom, const SwatchPlace& place);
-SwatchRow swatch_row(int count, int paper_width, int short_edge, int right_border, int info_start,
-                     int bottom, std::string_view template_id);
 
 // The whole layout of a width x height photo (both >= 1) in `template_id`
 // (unknown ids lay out as "classic"), with a logo file of size `logo` (nullopt:

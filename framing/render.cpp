@@ -52,9 +52,9 @@ PreparedFrame prepare_decoded_photo(Image photo, std::string caption, const Rend
     // The automatic palette looks at the whole decoded photo; the frame is
     // laid out for the photo after its reduction to max_source_edge.
     const bool automatic_palette = choices.show_colors && !options.palette_override;
-    const int m = options.max_source_edge;
+    const int max_edge = options.max_source_edge;
     const std::optional<ResampleJob> shrink =
-        m > 0 ? shrink_job(photo.width(), photo.height(), m, m) : std::nullopt;
+        max_edge > 0 ? shrink_job(photo.width(), photo.height(), max_edge, max_edge) : std::nullopt;
     const Size framed_photo =
         shrink ? Size{shrink->width, shrink->height} : Size{photo.width(), photo.height()};
     const int swatch_count = !choices.show_colors        ? 0

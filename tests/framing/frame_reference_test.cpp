@@ -119,7 +119,8 @@ Image compose_slowly(const Image& photo, const FrameChoices& choices, const Pale
     }
     if (choices.show_colors) {
         const SwatchRow row = swatch_row(static_cast<int>(colors.size()), l.paper_width, l.short_edge,
-                                         l.right_border, l.info_start, l.bottom, choices.template_id);
+                                         l.right_border, l.info_start, l.bottom,
+                                         frame_template(choices.template_id).swatches);
         int x = row.x;
         for (const Rgb& color : colors) {
             draw_rectangle(paper, x, row.y, x + row.size, row.y + row.size, opaque(color),
