@@ -1,9 +1,8 @@
 #include "app/error_words.h"
 
+#include <QTranslator>
 #include <optional>
 #include <vector>
-
-#include <QTranslator>
 
 #include "app/paths.h"
 #include "app/ui_language.h"
@@ -83,7 +82,8 @@ std::optional<QString> chinese_words(const char* english) {
 }
 
 QString detail_words(std::string_view detail) {
-    const QString as_it_stands = QString::fromUtf8(detail.data(), static_cast<qsizetype>(detail.size()));
+    const QString as_it_stands =
+        QString::fromUtf8(detail.data(), static_cast<qsizetype>(detail.size()));
     const std::optional<PhraseMatch> phrase = find_phrase(detail);
     if (!phrase) return as_it_stands;
     const QString words = translated(phrase->pattern);

@@ -1,11 +1,10 @@
 #ifndef OVANTA_APP_ERROR_WORDS_H_
 #define OVANTA_APP_ERROR_WORDS_H_
 
+#include <QString>
 #include <filesystem>
 #include <optional>
 #include <string_view>
-
-#include <QString>
 
 #include "core/error.h"
 

@@ -12,8 +12,8 @@
 #include <variant>
 #include <vector>
 
-#include "palette/rgb.h"
 #include "framing/batch.h"  // PhotoFailure
+#include "palette/rgb.h"
 #include "pixels/image.h"
 #include "preview/preview_render.h"  // PreviewPayload, RectF
 

@@ -29,7 +29,9 @@ UiLanguage current_language = UiLanguage::Chinese;
 
 }  // namespace
 
-UiLanguage current_ui_language() { return current_language; }
+UiLanguage current_ui_language() {
+    return current_language;
+}
 
 UiLanguage ui_language_for(const QStringList& ui_languages) {
     if (ui_languages.isEmpty()) return UiLanguage::Chinese;

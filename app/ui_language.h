@@ -1,11 +1,10 @@
 #ifndef OVANTA_APP_UI_LANGUAGE_H_
 #define OVANTA_APP_UI_LANGUAGE_H_
 
-#include <memory>
-#include <vector>
-
 #include <QLocale>
 #include <QStringList>
+#include <memory>
+#include <vector>
 
 class QTranslator;
 

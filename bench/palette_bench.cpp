@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "bench/bench_photo.h"
 #include "palette/dominant_colors.h"
 #include "pixels/image.h"
-#include "bench/bench_photo.h"
 
 namespace ovanta {
 namespace {
@@ -30,7 +30,8 @@ BENCHMARK(BM_DominantColors24MP)->Unit(benchmark::kMillisecond);
 void BM_SelectDominantColors64(benchmark::State& state) {
     std::vector<ColorCandidate> colors;
     for (int i = 0; i < 64; ++i) {
-        colors.push_back({100 + 37 * i, Rgb{static_cast<std::uint8_t>(i * 4), static_cast<std::uint8_t>(255 - i * 3),
+        colors.push_back({100 + 37 * i, Rgb{static_cast<std::uint8_t>(i * 4),
+                                            static_cast<std::uint8_t>(255 - i * 3),
                                             static_cast<std::uint8_t>((i * 53) % 256)}});
     }
     for (auto _ : state) {

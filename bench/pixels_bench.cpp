@@ -6,11 +6,11 @@
 
 #include <cstdint>
 
+#include "bench/bench_photo.h"
 #include "pixels/blur.h"
 #include "pixels/image.h"
 #include "pixels/quantize.h"
 #include "pixels/resample.h"
-#include "bench/bench_photo.h"
 
 namespace ovanta {
 namespace {

@@ -22,7 +22,8 @@ std::optional<Primaries> primaries_of(int code) {
         case 4:
             return Primaries{0.67, 0.33, 0.21, 0.71, 0.14, 0.08, C_X, C_Y, "BT.470 System M"};
         case 5:
-            return Primaries{0.64, 0.33, 0.29, 0.60, 0.15, 0.06, D65_X, D65_Y, "BT.470 System B, G"};
+            return Primaries{
+                0.64, 0.33, 0.29, 0.60, 0.15, 0.06, D65_X, D65_Y, "BT.470 System B, G"};
         case 6:
         case 7:
             return Primaries{0.630, 0.340, 0.310, 0.595, 0.155, 0.070, D65_X, D65_Y, "BT.601"};
@@ -37,7 +38,8 @@ std::optional<Primaries> primaries_of(int code) {
         case 12:
             return Primaries{0.680, 0.320, 0.265, 0.690, 0.150, 0.060, D65_X, D65_Y, "Display P3"};
         case 22:
-            return Primaries{0.630, 0.340, 0.295, 0.605, 0.155, 0.077, D65_X, D65_Y, "EBU Tech. 3213"};
+            return Primaries{0.630, 0.340, 0.295, 0.605,           0.155,
+                             0.077, D65_X, D65_Y, "EBU Tech. 3213"};
         default:
             return std::nullopt;  // 1 and 2 are sRGB's; the rest reserved
     }

@@ -45,9 +45,9 @@ cmsHTRANSFORM make_transform(std::span<const std::uint8_t> profile, IccDataSpace
 
 namespace {
 
-constexpr int NODES = 16;          // per ink axis
-constexpr int STEP = 17;           // ink levels between nodes: 15 * 17 = 255
-constexpr int LANE = 21;           // bits per channel in a packed colour
+constexpr int NODES = 16;  // per ink axis
+constexpr int STEP = 17;   // ink levels between nodes: 15 * 17 = 255
+constexpr int LANE = 21;   // bits per channel in a packed colour
 constexpr std::uint64_t LANE_MASK = (std::uint64_t{1} << LANE) - 1;
 
 std::uint64_t pack10(const cmsUInt16Number rgb[3]) {
@@ -78,8 +78,8 @@ constexpr std::uint8_t ORDER[8][3] = {
 
 }  // namespace
 
-std::unique_ptr<CmykToSrgb> CmykToSrgb::create(std::span<const std::uint8_t> profile,
-                                               bool inverted, int channels) {
+std::unique_ptr<CmykToSrgb> CmykToSrgb::create(std::span<const std::uint8_t> profile, bool inverted,
+                                               int channels) {
     // The grid is evaluated without LittleCMS's own optimisation: it would
     // build a table of its own first, only to be sampled at these nodes.
     cmsHTRANSFORM transform = make_transform(profile, IccDataSpace::cmyk, TYPE_CMYK_16, TYPE_RGB_16,
@@ -97,14 +97,16 @@ std::unique_ptr<CmykToSrgb> CmykToSrgb::create(std::span<const std::uint8_t> pro
         const int y = (i / NODES) % NODES, k = i % NODES;
         const int node[4] = {c, m, y, k};
         for (int ink = 0; ink < 4; ++ink) {
-            inks[static_cast<std::size_t>(i) * 4 + ink] = static_cast<cmsUInt16Number>(node[ink] * STEP * 257);
+            inks[static_cast<std::size_t>(i) * 4 + ink] =
+                static_cast<cmsUInt16Number>(node[ink] * STEP * 257);
         }
     }
     std::vector<cmsUInt16Number> rgb(static_cast<std::size_t>(COUNT) * 3);
     cmsDoTransform(transform, inks.data(), rgb.data(), COUNT);
     cmsDeleteTransform(transform);
     conversion->grid_.resize(COUNT);
-    for (int i = 0; i < COUNT; ++i) conversion->grid_[i] = pack10(&rgb[static_cast<std::size_t>(i) * 3]);
+    for (int i = 0; i < COUNT; ++i)
+        conversion->grid_[i] = pack10(&rgb[static_cast<std::size_t>(i) * 3]);
 
     // Strides of cyan, magenta, yellow and black in the grid.
     const std::uint32_t strides[4] = {NODES * NODES * NODES, NODES * NODES, NODES, 1};
@@ -149,7 +151,8 @@ void CmykToSrgb::convert(const std::uint8_t* cmyk, std::uint8_t* out, int width)
             const std::uint32_t last_corner = STRIDES[0] + STRIDES[1] + STRIDES[2];
             const std::uint64_t w0 = STEP - f[order[0]], w1 = f[order[0]] - f[order[1]];
             const std::uint64_t w2 = f[order[1]] - f[order[2]], w3 = f[order[2]];
-            const std::uint64_t lower = g[0] * w0 + g[first] * w1 + g[second] * w2 + g[last_corner] * w3;
+            const std::uint64_t lower =
+                g[0] * w0 + g[first] * w1 + g[second] * w2 + g[last_corner] * w3;
             // ... in both cyan planes of the cell, then linearly in cyan.
             const std::uint64_t* h = g + SC;
             const std::uint64_t upper =
@@ -229,7 +232,8 @@ std::uint8_t* CmykBandPipeline::next_band() {
 void CmykBandPipeline::submit(int first, int rows) {
     const int buffer = shared_->filling;
     if (!shared_->threaded) {
-        const std::uint8_t* band = shared_->buffers.data() + band_bytes_ * static_cast<std::size_t>(buffer);
+        const std::uint8_t* band =
+            shared_->buffers.data() + band_bytes_ * static_cast<std::size_t>(buffer);
         for (int i = 0; i < rows; ++i) {
             conversion_.convert(band + static_cast<std::size_t>(width_) * 4 * i,
                                 pixels_ + stride_ * static_cast<std::size_t>(first + i), width_);
@@ -247,7 +251,8 @@ void CmykBandPipeline::submit(int first, int rows) {
 
 void CmykBandPipeline::finish() {
     std::unique_lock<std::mutex> guard(shared_->lock);
-    shared_->changed.wait(guard, [this] { return shared_->waiting.empty() && !shared_->converting; });
+    shared_->changed.wait(guard,
+                          [this] { return shared_->waiting.empty() && !shared_->converting; });
 }
 
 void CmykBandPipeline::run() {
@@ -259,10 +264,12 @@ void CmykBandPipeline::run() {
         shared_->waiting.pop_front();
         shared_->converting = true;
         guard.unlock();
-        const std::uint8_t* rows = shared_->buffers.data() + band_bytes_ * static_cast<std::size_t>(buffer);
+        const std::uint8_t* rows =
+            shared_->buffers.data() + band_bytes_ * static_cast<std::size_t>(buffer);
         for (int i = 0; i < band.rows; ++i) {
             conversion_.convert(rows + static_cast<std::size_t>(width_) * 4 * i,
-                                pixels_ + stride_ * static_cast<std::size_t>(band.first + i), width_);
+                                pixels_ + stride_ * static_cast<std::size_t>(band.first + i),
+                                width_);
         }
         guard.lock();
         shared_->converting = false;

@@ -13,7 +13,8 @@ namespace {
 // The wording of one kind by the table (core/wording.h). `file` is the quoted
 // file text, or empty when the line is already about that file.
 std::string worded(ErrorKind kind, const std::string& file, const std::string& detail) {
-    return fill_sentence(sentence_of(kind_wording(kind), !file.empty(), !detail.empty()), file, detail);
+    return fill_sentence(sentence_of(kind_wording(kind), !file.empty(), !detail.empty()), file,
+                         detail);
 }
 
 }  // namespace

@@ -12,7 +12,8 @@ const KindWording& kind_wording(ErrorKind kind) {
     switch (kind) {
         case ErrorKind::other: {
             static const KindWording w{"something unexpected went wrong", "{detail}",
-                                       "{file}: something unexpected went wrong", "{file}: {detail}"};
+                                       "{file}: something unexpected went wrong",
+                                       "{file}: {detail}"};
             return w;
         }
         case ErrorKind::not_found: {
@@ -70,22 +71,23 @@ const KindWording& kind_wording(ErrorKind kind) {
             return w;
         }
         case ErrorKind::unsupported_variant: {
-            static const KindWording w{"it is a kind of image file that is not supported",
-                                       "it is a kind of image file that is not supported: {detail}",
-                                       "{file} is a kind of image file that is not supported",
-                                       "{file} is a kind of image file that is not supported: {detail}"};
+            static const KindWording w{
+                "it is a kind of image file that is not supported",
+                "it is a kind of image file that is not supported: {detail}",
+                "{file} is a kind of image file that is not supported",
+                "{file} is a kind of image file that is not supported: {detail}"};
             return w;
         }
         case ErrorKind::out_of_memory: {
-            static const KindWording w{"not enough memory", "not enough memory to decode it ({detail})",
-                                       "not enough memory for {file}",
-                                       "not enough memory to decode {file} ({detail})"};
+            static const KindWording w{
+                "not enough memory", "not enough memory to decode it ({detail})",
+                "not enough memory for {file}", "not enough memory to decode {file} ({detail})"};
             return w;
         }
         case ErrorKind::folder_unlistable: {
-            static const KindWording w{"cannot list this folder", "cannot list this folder: {detail}",
-                                       "cannot list the folder {file}",
-                                       "cannot list the folder {file}: {detail}"};
+            static const KindWording w{
+                "cannot list this folder", "cannot list this folder: {detail}",
+                "cannot list the folder {file}", "cannot list the folder {file}: {detail}"};
             return w;
         }
         case ErrorKind::folder_uncreatable: {
@@ -116,10 +118,10 @@ const KindWording& kind_wording(ErrorKind kind) {
             return w;
         }
         case ErrorKind::no_free_name: {
-            static const KindWording w{"no free output name",
-                                       "no free output name: every number up to {detail} is taken",
-                                       "no free output name like {file}",
-                                       "no free output name like {file}: every number up to {detail} is taken"};
+            static const KindWording w{
+                "no free output name", "no free output name: every number up to {detail} is taken",
+                "no free output name like {file}",
+                "no free output name like {file}: every number up to {detail} is taken"};
             return w;
         }
         case ErrorKind::exif_too_long: {
@@ -127,25 +129,27 @@ const KindWording& kind_wording(ErrorKind kind) {
                 "the EXIF data is too long",
                 "the EXIF data is too long ({detail} bytes; one JPEG segment holds at most 65,533)",
                 "cannot write {file}: the EXIF data is too long",
-                "cannot write {file}: the EXIF data is too long ({detail} bytes; one JPEG segment holds "
+                "cannot write {file}: the EXIF data is too long ({detail} bytes; one JPEG segment "
+                "holds "
                 "at most 65,533)"};
             return w;
         }
         case ErrorKind::metadata_too_long: {
-            static const KindWording w{"the metadata is too long", "the metadata is too long: {detail}",
-                                       "cannot write {file}",
+            static const KindWording w{"the metadata is too long",
+                                       "the metadata is too long: {detail}", "cannot write {file}",
                                        "cannot write {file}: {detail}"};
             return w;
         }
         case ErrorKind::font_unusable: {
             static const KindWording w{"cannot load the font", "cannot load the font: {detail}",
-                                       "cannot load font {file}", "cannot load font {file}: {detail}"};
+                                       "cannot load font {file}",
+                                       "cannot load font {file}: {detail}"};
             return w;
         }
         case ErrorKind::logo_unusable: {
-            static const KindWording w{"cannot use the brand logo", "cannot use the brand logo: {detail}",
-                                       "cannot use the brand logo {file}",
-                                       "cannot use the brand logo {file}: {detail}"};
+            static const KindWording w{
+                "cannot use the brand logo", "cannot use the brand logo: {detail}",
+                "cannot use the brand logo {file}", "cannot use the brand logo {file}: {detail}"};
             return w;
         }
         case ErrorKind::interrupted: {
@@ -165,7 +169,8 @@ const char* sentence_of(const KindWording& wording, bool naming, bool with_detai
     return with_detail ? wording.about_detail : wording.about;
 }
 
-std::string fill_sentence(std::string_view sentence, std::string_view file, std::string_view detail) {
+std::string fill_sentence(std::string_view sentence, std::string_view file,
+                          std::string_view detail) {
     constexpr std::string_view FILE_HOLE = "{file}";
     constexpr std::string_view DETAIL_HOLE = "{detail}";
     std::string out;
@@ -302,17 +307,21 @@ bool same_letters(std::string_view a, std::string_view b) {
 // Where `piece` first occurs in `text` at or after `from`, letter case aside.
 std::size_t find_letters(std::string_view text, std::string_view piece, std::size_t from) {
     if (from > text.size()) return std::string_view::npos;
-    const auto found = std::search(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(), piece.begin(),
-                                   piece.end(), [](char x, char y) { return lower_ascii(x) == lower_ascii(y); });
+    const auto found =
+        std::search(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(), piece.begin(),
+                    piece.end(), [](char x, char y) { return lower_ascii(x) == lower_ascii(y); });
     return found == text.end() && !piece.empty() ? std::string_view::npos
                                                  : static_cast<std::size_t>(found - text.begin());
 }
 
 }  // namespace
 
-std::span<const char* const> known_phrases() { return PHRASES; }
+std::span<const char* const> known_phrases() {
+    return PHRASES;
+}
 
-std::optional<std::vector<std::string_view>> match_phrase(std::string_view pattern, std::string_view text) {
+std::optional<std::vector<std::string_view>> match_phrase(std::string_view pattern,
+                                                          std::string_view text) {
     constexpr std::string_view HOLE = "{}";
     std::vector<std::string_view> literals;
     for (std::size_t start = 0;;) {
@@ -351,7 +360,8 @@ std::optional<std::vector<std::string_view>> match_phrase(std::string_view patte
 
 std::optional<PhraseMatch> find_phrase(std::string_view text) {
     for (const char* pattern : PHRASES) {
-        if (auto values = match_phrase(pattern, text)) return PhraseMatch{pattern, std::move(*values)};
+        if (auto values = match_phrase(pattern, text))
+            return PhraseMatch{pattern, std::move(*values)};
     }
     return std::nullopt;
 }

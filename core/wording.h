@@ -35,7 +35,8 @@ const char* sentence_of(const KindWording& wording, bool naming, bool with_detai
 
 // `sentence` with {file} and {detail} replaced in one pass (a file name
 // holding "{detail}" is never replaced again).
-std::string fill_sentence(std::string_view sentence, std::string_view file, std::string_view detail);
+std::string fill_sentence(std::string_view sentence, std::string_view file,
+                          std::string_view detail);
 
 // A detail Ovanta knows the words of: a library's or the system's phrase, or
 // Ovanta's own. "{}" stands for a value (a number, a marker, a chunk's name),
@@ -45,7 +46,8 @@ std::span<const char* const> known_phrases();
 // The values standing at the "{}" of `pattern` in `text` (letter case aside),
 // each at least one character long; nullopt when the text does not have that
 // shape.
-std::optional<std::vector<std::string_view>> match_phrase(std::string_view pattern, std::string_view text);
+std::optional<std::vector<std::string_view>> match_phrase(std::string_view pattern,
+                                                          std::string_view text);
 
 // The first known phrase `text` is, with its values; nullopt when it is none.
 struct PhraseMatch {

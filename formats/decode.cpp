@@ -43,9 +43,7 @@ struct DecodeCount {
     DecodeCount(const DecodeCount&) = delete;
     DecodeCount& operator=(const DecodeCount&) = delete;
     // Cores that no decode uses, besides the calling thread's.
-    int idle_cores() const {
-        return std::max(0, usable_cores() - running);
-    }
+    int idle_cores() const { return std::max(0, usable_cores() - running); }
 };
 
 // The one path of every format: the size limit checked before any decoder

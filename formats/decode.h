@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <span>
 
-#include "pixels/image.h"
 #include "formats/photo_file.h"
+#include "pixels/image.h"
 
 namespace ovanta {
 

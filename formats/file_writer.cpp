@@ -13,7 +13,9 @@ std::atomic<FileWriteFunction> current_write{&standard_write};
 
 }  // namespace
 
-FileWriteFunction file_write_function() { return current_write.load(std::memory_order_acquire); }
+FileWriteFunction file_write_function() {
+    return current_write.load(std::memory_order_acquire);
+}
 
 FileWriteFunction set_file_write_function(FileWriteFunction function) {
     return current_write.exchange(function != nullptr ? function : &standard_write,

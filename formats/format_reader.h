@@ -38,9 +38,9 @@ struct Decoded {
 
 // Where the pixels' upright orientation comes from.
 enum class Upright {
-    by_exif,      // the EXIF block's Orientation (JPEG, PNG, WebP)
-    by_own_tag,   // the format's own tag, which read_header stores (TIFF)
-    by_decoder,   // the decoder applies the file's own rotation (HEIF): 1
+    by_exif,     // the EXIF block's Orientation (JPEG, PNG, WebP)
+    by_own_tag,  // the format's own tag, which read_header stores (TIFF)
+    by_decoder,  // the decoder applies the file's own rotation (HEIF): 1
 };
 
 struct FormatReader {

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "core/byte_order.h"
-#include "core/error.h"
-#include "formats/format_reader.h"
 #include "colour/icc_profile.h"
 #include "colour/nclx_profile.h"
 #include "colour/profile_conversion.h"
+#include "core/byte_order.h"
+#include "core/error.h"
+#include "formats/format_reader.h"
 #include "formats/tiff_directory.h"
 
 namespace ovanta {
@@ -33,8 +33,9 @@ ErrorKind kind_of(const heif_error& error) {
         case heif_error_Memory_allocation_error:
             // Security limits report themselves as allocation failures, but
             // they mean data at odds with itself.
-            return error.subcode == heif_suberror_Security_limit_exceeded ? ErrorKind::corrupt
-                                                                          : ErrorKind::out_of_memory;
+            return error.subcode == heif_suberror_Security_limit_exceeded
+                       ? ErrorKind::corrupt
+                       : ErrorKind::out_of_memory;
         case heif_error_Unsupported_filetype:
         case heif_error_Unsupported_feature:
             return ErrorKind::unsupported_variant;
@@ -72,10 +73,12 @@ void check_top_level_boxes(const PhotoFile& photo) {
             return;  // the last box runs to the end of the file
         }
         if (size < header) {
-            throw Error(ErrorKind::corrupt, photo.path, "the '" + type + "' box has an impossible size");
+            throw Error(ErrorKind::corrupt, photo.path,
+                        "the '" + type + "' box has an impossible size");
         }
         if (size > n - pos) {
-            throw Error(ErrorKind::truncated, photo.path, "the file ends inside its '" + type + "' box");
+            throw Error(ErrorKind::truncated, photo.path,
+                        "the file ends inside its '" + type + "' box");
         }
         pos += static_cast<std::size_t>(size);
     }
@@ -111,7 +114,8 @@ void open_reader(const PhotoFile& photo, Reader& reader) {
 // "Exif\0\0" prefix). Empty when the block is not where it says.
 std::vector<std::uint8_t> tiff_of_exif_item(const std::vector<std::uint8_t>& item) {
     const auto is_tiff = [&](std::size_t at) {
-        return tiff::classic_tiff_little_endian(std::span<const std::uint8_t>(item).subspan(at)).has_value();
+        return tiff::classic_tiff_little_endian(std::span<const std::uint8_t>(item).subspan(at))
+            .has_value();
     };
     if (item.size() < 4) return {};
     const std::uint64_t start = std::uint64_t{be32(item.data())} + 4;
@@ -164,7 +168,8 @@ void read_profile(PhotoFile& photo, const heif_image_handle* handle) {
     heif_color_profile_nclx* nclx = nullptr;
     if (heif_image_handle_get_nclx_color_profile(handle, &nclx).code == heif_error_Ok &&
         nclx != nullptr) {
-        photo.icc_profile = icc_profile_for_nclx(nclx->color_primaries, nclx->transfer_characteristics);
+        photo.icc_profile =
+            icc_profile_for_nclx(nclx->color_primaries, nclx->transfer_characteristics);
     }
     heif_nclx_color_profile_free(nclx);
 }
@@ -173,10 +178,12 @@ void read_profile(PhotoFile& photo, const heif_image_handle* handle) {
 // samples span the limited "video" range (16-235 for 8 bits).
 bool limited_range(const heif_image* image, const heif_image_handle* handle) {
     heif_color_profile_nclx* nclx = nullptr;
-    if (heif_image_handle_get_nclx_color_profile(handle, &nclx).code != heif_error_Ok || nclx == nullptr) {
+    if (heif_image_handle_get_nclx_color_profile(handle, &nclx).code != heif_error_Ok ||
+        nclx == nullptr) {
         heif_nclx_color_profile_free(nclx);
         nclx = nullptr;
-        if (heif_image_get_nclx_color_profile(image, &nclx).code != heif_error_Ok || nclx == nullptr) {
+        if (heif_image_get_nclx_color_profile(image, &nclx).code != heif_error_Ok ||
+            nclx == nullptr) {
             heif_nclx_color_profile_free(nclx);
             return false;
         }
@@ -218,7 +225,8 @@ Plane plane_of(const heif_image* image, heif_channel channel) {
 
 // The sample at column x of row y of a plane of 8 or 16-bit storage, through
 // its table.
-inline std::uint8_t sample(const Plane& plane, const std::vector<std::uint8_t>& table, int x, int y) {
+inline std::uint8_t sample(const Plane& plane, const std::vector<std::uint8_t>& table, int x,
+                           int y) {
     const std::uint8_t* row = plane.data + static_cast<std::ptrdiff_t>(plane.stride) * y;
     if (plane.bits <= 8) return table[row[x]];
     std::uint16_t v;
@@ -227,16 +235,20 @@ inline std::uint8_t sample(const Plane& plane, const std::vector<std::uint8_t>& 
 }
 
 // Planes R, G, B (or Y three times) and, optionally, alpha, into `image`.
-void interleave(const Plane (&colour)[3], const Plane& alpha, const std::vector<std::uint8_t>& table,
+void interleave(const Plane (&colour)[3], const Plane& alpha,
+                const std::vector<std::uint8_t>& table,
                 const std::vector<std::uint8_t>& alpha_table, Image& image) {
     const int channels = image.channels();
     const bool all_8bit = colour[0].bits == 8 && colour[1].bits == 8 && colour[2].bits == 8;
     for (int y = 0; y < image.height(); ++y) {
         std::uint8_t* out = image.row(y);
         if (all_8bit) {
-            const std::uint8_t* r = colour[0].data + static_cast<std::ptrdiff_t>(colour[0].stride) * y;
-            const std::uint8_t* g = colour[1].data + static_cast<std::ptrdiff_t>(colour[1].stride) * y;
-            const std::uint8_t* b = colour[2].data + static_cast<std::ptrdiff_t>(colour[2].stride) * y;
+            const std::uint8_t* r =
+                colour[0].data + static_cast<std::ptrdiff_t>(colour[0].stride) * y;
+            const std::uint8_t* g =
+                colour[1].data + static_cast<std::ptrdiff_t>(colour[1].stride) * y;
+            const std::uint8_t* b =
+                colour[2].data + static_cast<std::ptrdiff_t>(colour[2].stride) * y;
             for (int x = 0; x < image.width(); ++x, out += channels) {
                 out[0] = table[r[x]];
                 out[1] = table[g[x]];
@@ -270,7 +282,9 @@ struct OptionsGuard {
     ~OptionsGuard() { heif_decoding_options_free(options); }
 };
 
-bool valid_depth(int bits) { return bits >= 8 && bits <= 16; }
+bool valid_depth(int bits) {
+    return bits >= 8 && bits <= 16;
+}
 
 // Every HEIF and AVIF file opens with an ISO base media 'ftyp' box; its brand
 // is read_heif_header's to judge.
@@ -338,9 +352,9 @@ Decoded decode(const PhotoFile& photo, const DecodeRequest& request) {
         throw Error(ErrorKind::image_too_large, photo.path,
                     std::to_string(ispe_width) + " x " + std::to_string(ispe_height));
     }
-    const std::int64_t side = std::max({std::int64_t{heif_image_handle_get_width(handle)},
-                                        std::int64_t{heif_image_handle_get_height(handle)}, ispe_width,
-                                        ispe_height});
+    const std::int64_t side =
+        std::max({std::int64_t{heif_image_handle_get_width(handle)},
+                  std::int64_t{heif_image_handle_get_height(handle)}, ispe_width, ispe_height});
     heif_context_set_maximum_image_size_limit(
         reader.context, static_cast<int>(std::min<std::int64_t>(2 * side + 128, READ_SIDE_LIMIT)));
     heif_context_set_max_decoding_threads(reader.context, threads);
@@ -372,24 +386,29 @@ Decoded decode(const PhotoFile& photo, const DecodeRequest& request) {
     const int height = heif_image_get_height(decoded.image, first);
     Plane colour[3];
     for (int c = 0; c < 3; ++c) {
-        const heif_channel channel = mono ? heif_channel_Y : static_cast<heif_channel>(heif_channel_R + c);
+        const heif_channel channel =
+            mono ? heif_channel_Y : static_cast<heif_channel>(heif_channel_R + c);
         colour[c] = plane_of(decoded.image, channel);
         if (colour[c].data == nullptr || !valid_depth(colour[c].bits) ||
-            colour[c].bits != colour[0].bits || heif_image_get_width(decoded.image, channel) < width ||
+            colour[c].bits != colour[0].bits ||
+            heif_image_get_width(decoded.image, channel) < width ||
             heif_image_get_height(decoded.image, channel) < height) {
-            throw Error(ErrorKind::unsupported_variant, photo.path, "unsupported HEIF pixel layout");
+            throw Error(ErrorKind::unsupported_variant, photo.path,
+                        "unsupported HEIF pixel layout");
         }
     }
     Plane alpha;
     if (keep_alpha) {
         alpha = plane_of(decoded.image, heif_channel_Alpha);
-        if (alpha.data != nullptr && (!valid_depth(alpha.bits) ||
-                                      heif_image_get_width(decoded.image, heif_channel_Alpha) < width ||
-                                      heif_image_get_height(decoded.image, heif_channel_Alpha) < height)) {
+        if (alpha.data != nullptr &&
+            (!valid_depth(alpha.bits) ||
+             heif_image_get_width(decoded.image, heif_channel_Alpha) < width ||
+             heif_image_get_height(decoded.image, heif_channel_Alpha) < height)) {
             alpha = Plane{};
         }
     }
-    expect_header_size(photo, static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height));
+    expect_header_size(photo, static_cast<std::uint64_t>(width),
+                       static_cast<std::uint64_t>(height));
     Image image(width, height, keep_alpha ? 4 : 3);
     const std::vector<std::uint8_t> table =
         level_table(colour[0].bits, mono && limited_range(decoded.image, handle));
@@ -401,6 +420,7 @@ Decoded decode(const PhotoFile& photo, const DecodeRequest& request) {
 
 }  // namespace
 
-const FormatReader HEIF_READER = {ImageFormat::heif, "HEIF", sniff, read_heif_header, Upright::by_decoder, decode};
+const FormatReader HEIF_READER = {ImageFormat::heif,   "HEIF", sniff, read_heif_header,
+                                  Upright::by_decoder, decode};
 
 }  // namespace ovanta

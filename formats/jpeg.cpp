@@ -8,7 +8,6 @@
 // only trivially destructible locals; the C++ side turns the recorded text
 // into an Error afterwards.
 
-
 #include <algorithm>
 #include <csetjmp>
 #include <cstring>
@@ -16,12 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "colour/profile_conversion.h"
 #include "core/byte_order.h"
 #include "core/error.h"
-#include "formats/format_reader.h"
 #include "formats/decode.h"
+#include "formats/format_reader.h"
 #include "formats/jpeg_metadata_segments.h"
-#include "colour/profile_conversion.h"
 
 // clang-format off
 #include <cstdio>  // jpeglib.h needs FILE and size_t first
@@ -224,9 +223,9 @@ Decoded decode(const PhotoFile& photo, const DecodeRequest& request) {
             cmyk_conversion = CmykToSrgb::create(photo.icc_profile, start.adobe_inverted, channels);
         }
         if (cmyk_conversion) {
-            profile_bands = std::make_unique<CmykBandPipeline>(*cmyk_conversion, start.width, ROWS_PER_READ,
-                                                               image.data(), image.stride(),
-                                                               request.helper_threads > 0);
+            profile_bands = std::make_unique<CmykBandPipeline>(
+                *cmyk_conversion, start.width, ROWS_PER_READ, image.data(), image.stride(),
+                request.helper_threads > 0);
         } else {
             cmyk_rows.resize(static_cast<std::size_t>(start.width) * 4 * ROWS_PER_READ);
         }
@@ -305,6 +304,7 @@ int jpeg_scale_denominator(int stored_width, int stored_height, int m) {
     return 1;
 }
 
-const FormatReader JPEG_READER = {ImageFormat::jpeg, "JPEG", sniff, read_jpeg_header, Upright::by_exif, decode};
+const FormatReader JPEG_READER = {ImageFormat::jpeg, "JPEG",           sniff,
+                                  read_jpeg_header,  Upright::by_exif, decode};
 
 }  // namespace ovanta

@@ -45,7 +45,8 @@ std::vector<std::vector<std::uint8_t>> split_icc_into_app2(std::span<const std::
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t begin = i * per_chunk;
         const std::size_t end = std::min(profile.size(), begin + per_chunk);
-        std::vector<std::uint8_t> payload(CHUNK_IDENTIFIER, CHUNK_IDENTIFIER + sizeof CHUNK_IDENTIFIER);
+        std::vector<std::uint8_t> payload(CHUNK_IDENTIFIER,
+                                          CHUNK_IDENTIFIER + sizeof CHUNK_IDENTIFIER);
         payload.push_back(static_cast<std::uint8_t>(i + 1));
         payload.push_back(static_cast<std::uint8_t>(count));
         payload.insert(payload.end(), profile.begin() + static_cast<std::ptrdiff_t>(begin),

@@ -25,8 +25,10 @@ bool is_hex_digit(char c) {
 }  // namespace
 
 std::string extended_xmp_guid(std::string_view packet) {
-    const std::optional<std::string_view> guid = XmpPacket(packet).simple_value(XMP_NOTE_NS, "HasExtendedXMP");
-    if (!guid || guid->size() != XMP_GUID_SIZE || !std::all_of(guid->begin(), guid->end(), is_hex_digit)) {
+    const std::optional<std::string_view> guid =
+        XmpPacket(packet).simple_value(XMP_NOTE_NS, "HasExtendedXMP");
+    if (!guid || guid->size() != XMP_GUID_SIZE ||
+        !std::all_of(guid->begin(), guid->end(), is_hex_digit)) {
         return {};
     }
     return std::string(*guid);
@@ -52,7 +54,8 @@ void JpegMetadataSegments::add(std::uint8_t marker, std::span<const std::uint8_t
                 {be32(lengths), be32(lengths + 4), payload.subspan(XMP_EXTENSION_HEADER_SIZE)});
         }
     } else if (marker == 0xE2) {
-        if (starts_with(payload, ICC_ID, sizeof ICC_ID) && payload.size() >= ICC_CHUNK_HEADER_SIZE) {
+        if (starts_with(payload, ICC_ID, sizeof ICC_ID) &&
+            payload.size() >= ICC_CHUNK_HEADER_SIZE) {
             icc_chunks_.push_back({payload[sizeof ICC_ID], payload[sizeof ICC_ID + 1],
                                    payload.subspan(ICC_CHUNK_HEADER_SIZE)});
         }

@@ -22,7 +22,8 @@ inline constexpr char XMP_EXTENSION_APP1_ID[] = "http://ns.adobe.com/xmp/extensi
 // An extension chunk: identifier, GUID (32 hex digits), full length and
 // offset (4 bytes each, big-endian), then its part of the extended packet.
 inline constexpr std::size_t XMP_GUID_SIZE = 32;
-inline constexpr std::size_t XMP_EXTENSION_HEADER_SIZE = sizeof XMP_EXTENSION_APP1_ID + XMP_GUID_SIZE + 8;
+inline constexpr std::size_t XMP_EXTENSION_HEADER_SIZE =
+    sizeof XMP_EXTENSION_APP1_ID + XMP_GUID_SIZE + 8;
 
 class JpegMetadataSegments {
 public:

@@ -14,8 +14,8 @@
 #include <vector>
 
 // jpeglib.h needs size_t and FILE declared before it.
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 #if defined(_WIN32)
 #include <io.h>
@@ -77,7 +77,9 @@ struct EncodeJob {
     void* fetch_context;
 };
 
-EncodeJob* job_of(j_common_ptr cinfo) { return static_cast<EncodeJob*>(cinfo->client_data); }
+EncodeJob* job_of(j_common_ptr cinfo) {
+    return static_cast<EncodeJob*>(cinfo->client_data);
+}
 
 [[noreturn]] void on_error_exit(j_common_ptr cinfo) {
     EncodeJob* job = job_of(cinfo);
@@ -185,7 +187,8 @@ const std::uint8_t* fetch_row(void* context, int y) {
     auto* fetcher = static_cast<RowFetcher*>(context);
     try {
         const std::uint8_t* row = (*fetcher->rows)(y);
-        if (row == nullptr) throw Error("the image supplied no pixels for row " + std::to_string(y));
+        if (row == nullptr)
+            throw Error("the image supplied no pixels for row " + std::to_string(y));
         return row;
     } catch (...) {
         fetcher->failure = std::current_exception();
@@ -281,7 +284,9 @@ public:
         }
     }
 
-    std::FILE* file() const { return file_; }
+    std::FILE* file() const {
+        return file_;
+    }
 
     // Makes the bytes durable, closes the file and moves it over the
     // destination, or with ExistingFile::keep to the first name that is free
@@ -353,11 +358,13 @@ struct Segments {
 
 std::string thousands(std::size_t value) {
     std::string digits = std::to_string(value);
-    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), ",");
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<std::size_t>(at), ",");
     return digits;
 }
 
-std::vector<JOCTET> with_id(const char* id, std::size_t id_size, const void* data, std::size_t size) {
+std::vector<JOCTET> with_id(const char* id, std::size_t id_size, const void* data,
+                            std::size_t size) {
     std::vector<JOCTET> payload;
     payload.reserve(id_size + size);
     payload.insert(payload.end(), id, id + id_size);
@@ -381,8 +388,9 @@ Segments metadata_segments(const std::filesystem::path& destination, const JpegM
     if (exif_segment_size > MAX_EXIF_SEGMENT) {
         throw Error(ErrorKind::exif_too_long, destination, std::to_string(exif_segment_size));
     }
-    segments.add(JPEG_APP0 + 1, with_id(reinterpret_cast<const char*>(EXIF_HEADER), sizeof EXIF_HEADER,
-                                        metadata.exif.data(), metadata.exif.size()));
+    segments.add(JPEG_APP0 + 1,
+                 with_id(reinterpret_cast<const char*>(EXIF_HEADER), sizeof EXIF_HEADER,
+                         metadata.exif.data(), metadata.exif.size()));
 
     if (!metadata.icc_profile.empty()) {
         if (!icc_fits_in_app2(metadata.icc_profile.size(), MAX_SEGMENT_PAYLOAD)) {
@@ -413,7 +421,8 @@ Segments metadata_segments(const std::filesystem::path& destination, const JpegM
             std::vector<JOCTET> chunk = with_id(XMP_EXTENSION_APP1_ID, sizeof XMP_EXTENSION_APP1_ID,
                                                 metadata.xmp_extended_guid.data(), XMP_GUID_SIZE);
             for (const std::uint32_t value : {full_length, static_cast<std::uint32_t>(offset)}) {
-                for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(static_cast<JOCTET>(value >> shift));
+                for (int shift = 24; shift >= 0; shift -= 8)
+                    chunk.push_back(static_cast<JOCTET>(value >> shift));
             }
             const std::size_t size = std::min(per_chunk, extended.size() - offset);
             chunk.insert(chunk.end(), extended.begin() + static_cast<std::ptrdiff_t>(offset),

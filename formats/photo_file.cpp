@@ -25,7 +25,9 @@ const FormatReader* reader_for(std::span<const std::uint8_t> head) {
     return nullptr;
 }
 
-bool has_photo_signature(std::span<const std::uint8_t> head) { return reader_for(head) != nullptr; }
+bool has_photo_signature(std::span<const std::uint8_t> head) {
+    return reader_for(head) != nullptr;
+}
 
 }  // namespace
 
@@ -50,8 +52,8 @@ void expect_header_size(const PhotoFile& photo, std::uint64_t width, std::uint64
     if (width != static_cast<std::uint64_t>(photo.stored_width) ||
         height != static_cast<std::uint64_t>(photo.stored_height)) {
         throw Error(ErrorKind::corrupt, photo.path,
-                    "the image data declares another size than the header (" + std::to_string(width) +
-                        " x " + std::to_string(height) + ")");
+                    "the image data declares another size than the header (" +
+                        std::to_string(width) + " x " + std::to_string(height) + ")");
     }
 }
 

@@ -31,7 +31,7 @@ struct PhotoFile {
     std::filesystem::path path;
     ImageFormat format = ImageFormat::jpeg;
     ColorModel color_model = ColorModel::rgb;
-    int stored_width = 0;   // as decoded, before `orientation` is applied
+    int stored_width = 0;  // as decoded, before `orientation` is applied
     int stored_height = 0;
     // What turns the decoded pixels upright, as an EXIF Orientation value
     // (1-8): the EXIF Orientation for JPEG, PNG and WebP, the file's own

@@ -44,8 +44,14 @@ std::vector<std::uint8_t> iptc_from_photoshop_resources(std::span<const std::uin
 
 std::vector<std::uint8_t> photoshop_app13_for_iptc(std::span<const std::uint8_t> iptc) {
     const auto size = static_cast<std::uint32_t>(iptc.size());
-    const std::uint8_t block_head[] = {'8', 'B', 'I', 'M', IPTC_RESOURCE >> 8, IPTC_RESOURCE & 0xFF,
-                                       0, 0,  // empty name, padded
+    const std::uint8_t block_head[] = {'8',
+                                       'B',
+                                       'I',
+                                       'M',
+                                       IPTC_RESOURCE >> 8,
+                                       IPTC_RESOURCE & 0xFF,
+                                       0,
+                                       0,  // empty name, padded
                                        static_cast<std::uint8_t>(size >> 24),
                                        static_cast<std::uint8_t>(size >> 16),
                                        static_cast<std::uint8_t>(size >> 8),

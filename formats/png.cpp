@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "colour/profile_conversion.h"
 #include "core/byte_order.h"
 #include "core/error.h"
 #include "formats/format_reader.h"
-#include "colour/profile_conversion.h"
 #include "formats/png_memory.h"
 
 namespace ovanta {
@@ -113,7 +113,7 @@ Decoded decode(const PhotoFile& photo, const DecodeRequest& request) {
         throw Error(ErrorKind::truncated, photo.path, "unexpected end of file");
     }
     session.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &session.input, png_memory_error,
-                                           png_memory_warning);
+                                         png_memory_warning);
     if (session.png != nullptr) session.info = png_create_info_struct(session.png);
     if (session.png == nullptr || session.info == nullptr) {
         throw Error(ErrorKind::out_of_memory, photo.path);
@@ -171,7 +171,8 @@ void read_png_header(PhotoFile& photo) {
     }
     check_stored_size(photo, "PNG");
     const std::uint8_t color_type = b[8 + 8 + 9];
-    photo.color_model = (color_type & 2) == 0 && color_type != 3 ? ColorModel::grey : ColorModel::rgb;
+    photo.color_model =
+        (color_type & 2) == 0 && color_type != 3 ? ColorModel::grey : ColorModel::rgb;
 
     std::vector<std::uint8_t> stream(b.begin(), b.begin() + 8 + 8 + 13 + 4);
     bool have_metadata = false;
@@ -179,10 +180,10 @@ void read_png_header(PhotoFile& photo) {
         const std::uint32_t length = be32(&b[pos]);
         if (length > n - pos - 12) break;  // truncated chunk: the decoder reports it
         const char* type = reinterpret_cast<const char*>(&b[pos + 4]);
-        const bool metadata = std::memcmp(type, "eXIf", 4) == 0 ||
-                              std::memcmp(type, "tEXt", 4) == 0 ||
-                              std::memcmp(type, "zTXt", 4) == 0 ||
-                              std::memcmp(type, "iTXt", 4) == 0 || std::memcmp(type, "iCCP", 4) == 0;
+        const bool metadata =
+            std::memcmp(type, "eXIf", 4) == 0 || std::memcmp(type, "tEXt", 4) == 0 ||
+            std::memcmp(type, "zTXt", 4) == 0 || std::memcmp(type, "iTXt", 4) == 0 ||
+            std::memcmp(type, "iCCP", 4) == 0;
         // Without its palette libpng refuses an indexed image at the IDAT
         // header ("Missing PLTE before IDAT"); the palette is kept in every
         // colour type, as the decoder will meet it too.
@@ -250,6 +251,7 @@ void read_png_header(PhotoFile& photo) {
 
 }  // namespace
 
-const FormatReader PNG_READER = {ImageFormat::png, "PNG", sniff, read_png_header, Upright::by_exif, decode};
+const FormatReader PNG_READER = {ImageFormat::png, "PNG", sniff, read_png_header,
+                                 Upright::by_exif, decode};
 
 }  // namespace ovanta

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "colour/profile_conversion.h"
 #include "core/byte_order.h"
 #include "core/error.h"
 #include "formats/format_reader.h"
-#include "colour/profile_conversion.h"
 #include "formats/tiff_directory.h"
 #include "formats/tiff_metadata.h"
 
@@ -45,18 +45,23 @@ struct Session {
     }
 };
 
-Session& session_of(thandle_t handle) { return *static_cast<Session*>(handle); }
+Session& session_of(thandle_t handle) {
+    return *static_cast<Session*>(handle);
+}
 
 tsize_t read_proc(thandle_t handle, tdata_t buffer, tsize_t count) {
     Session& s = session_of(handle);
     if (count <= 0 || s.position >= s.size) return 0;
-    const std::uint64_t n = std::min<std::uint64_t>(static_cast<std::uint64_t>(count), s.size - s.position);
+    const std::uint64_t n =
+        std::min<std::uint64_t>(static_cast<std::uint64_t>(count), s.size - s.position);
     std::memcpy(buffer, s.data + s.position, static_cast<std::size_t>(n));
     s.position += n;
     return static_cast<tsize_t>(n);
 }
 
-tsize_t write_proc(thandle_t, tdata_t, tsize_t) { return -1; }
+tsize_t write_proc(thandle_t, tdata_t, tsize_t) {
+    return -1;
+}
 
 toff_t seek_proc(thandle_t handle, toff_t offset, int whence) {
     Session& s = session_of(handle);
@@ -69,9 +74,13 @@ toff_t seek_proc(thandle_t handle, toff_t offset, int whence) {
     return target;
 }
 
-int close_proc(thandle_t) { return 0; }
+int close_proc(thandle_t) {
+    return 0;
+}
 
-toff_t size_proc(thandle_t handle) { return session_of(handle).size; }
+toff_t size_proc(thandle_t handle) {
+    return session_of(handle).size;
+}
 
 int map_proc(thandle_t handle, tdata_t* base, toff_t* size) {
     Session& s = session_of(handle);
@@ -96,7 +105,9 @@ int on_error(TIFF*, void* user, const char* module, const char* format, va_list 
     return 1;
 }
 
-int on_warning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+int on_warning(TIFF*, void*, const char*, const char*, va_list) {
+    return 1;
+}
 
 // Whether the file ends before its header and first directory's entries do
 // (classic TIFF; a BigTIFF, and a first directory that overlaps the header,
@@ -171,9 +182,9 @@ ColorModel color_model_of(const Fields& f) {
 // How one row of samples becomes 8-bit RGB or RGBA pixels.
 struct RowLayout {
     enum class Kind { grey, grey_inverted, rgb, cmyk } kind = Kind::rgb;
-    int samples = 3;   // per pixel, as stored
-    int bits = 8;      // 8 or 16
-    int alpha = -1;    // sample index of the kept alpha, or -1
+    int samples = 3;  // per pixel, as stored
+    int bits = 8;     // 8 or 16
+    int alpha = -1;   // sample index of the kept alpha, or -1
 };
 
 inline std::uint8_t to8(const std::uint8_t* row, std::size_t index, int bits) {
@@ -191,7 +202,8 @@ void convert_row(const RowLayout& layout, const std::uint8_t* in, int count, std
     if (layout.kind == RowLayout::Kind::cmyk) {
         ink.resize(static_cast<std::size_t>(count) * 4);
         for (int x = 0; x < count; ++x) {
-            for (int c = 0; c < 4; ++c) ink[4 * x + c] = to8(in, static_cast<std::size_t>(x) * s + c, layout.bits);
+            for (int c = 0; c < 4; ++c)
+                ink[4 * x + c] = to8(in, static_cast<std::size_t>(x) * s + c, layout.bits);
         }
         if (conversion != nullptr) {
             conversion->convert(ink.data(), out, count);
@@ -207,7 +219,8 @@ void convert_row(const RowLayout& layout, const std::uint8_t* in, int count, std
                 out[0] = out[1] = out[2] = to8(in, base, layout.bits);
                 break;
             case RowLayout::Kind::grey_inverted:
-                out[0] = out[1] = out[2] = static_cast<std::uint8_t>(255 - to8(in, base, layout.bits));
+                out[0] = out[1] = out[2] =
+                    static_cast<std::uint8_t>(255 - to8(in, base, layout.bits));
                 break;
             default:
                 out[0] = to8(in, base, layout.bits);
@@ -215,7 +228,8 @@ void convert_row(const RowLayout& layout, const std::uint8_t* in, int count, std
                 out[2] = to8(in, base + 2, layout.bits);
                 break;
         }
-        if (channels == 4) out[3] = layout.alpha >= 0 ? to8(in, base + layout.alpha, layout.bits) : 255;
+        if (channels == 4)
+            out[3] = layout.alpha >= 0 ? to8(in, base + layout.alpha, layout.bits) : 255;
     }
 }
 
@@ -258,7 +272,8 @@ std::optional<RowLayout> direct_layout(TIFF* tiff, const Fields& f, bool keep_al
             return std::nullopt;
     }
     if (f.samples < colours) return std::nullopt;
-    if (keep_alpha && f.samples > colours && layout.kind != RowLayout::Kind::cmyk) layout.alpha = colours;
+    if (keep_alpha && f.samples > colours && layout.kind != RowLayout::Kind::cmyk)
+        layout.alpha = colours;
     return layout;
 }
 
@@ -266,14 +281,18 @@ std::optional<RowLayout> direct_layout(TIFF* tiff, const Fields& f, bool keep_al
 // before any of its pixels is decoded.
 void check_data_in_file(const PhotoFile& photo, TIFF* tiff) {
     const std::uint64_t size = photo.bytes.size();
-    const std::uint32_t count = TIFFIsTiled(tiff) ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
+    const std::uint32_t count =
+        TIFFIsTiled(tiff) ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
     for (std::uint32_t i = 0; i < count; ++i) {
         int failed = 0;
         const std::uint64_t offset = TIFFGetStrileOffsetWithErr(tiff, i, &failed);
         const std::uint64_t bytes = TIFFGetStrileByteCountWithErr(tiff, i, &failed);
-        if (failed) throw Error(ErrorKind::corrupt, photo.path, "the TIFF strip or tile table cannot be read");
+        if (failed)
+            throw Error(ErrorKind::corrupt, photo.path,
+                        "the TIFF strip or tile table cannot be read");
         if (offset > size || bytes > size - offset) {
-            throw Error(ErrorKind::truncated, photo.path, "the image data runs past the end of the file");
+            throw Error(ErrorKind::truncated, photo.path,
+                        "the image data runs past the end of the file");
         }
     }
 }
@@ -288,31 +307,40 @@ void read_direct(const PhotoFile& photo, Session& session, const RowLayout& layo
         std::uint32_t tile_width = 0, tile_height = 0;
         TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tile_width);
         TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tile_height);
-        const std::uint64_t tile_bytes = static_cast<std::uint64_t>(tile_width) * tile_height * pixel_bytes;
+        const std::uint64_t tile_bytes =
+            static_cast<std::uint64_t>(tile_width) * tile_height * pixel_bytes;
         if (tile_width == 0 || tile_height == 0 || tile_bytes > MAX_BUFFER_BYTES ||
             static_cast<std::uint64_t>(TIFFTileSize64(tiff)) < tile_bytes) {
             throw Error(ErrorKind::corrupt, photo.path, "the TIFF tile size is impossible");
         }
         std::vector<std::uint8_t> tile(static_cast<std::size_t>(tile_bytes));
-        for (std::uint32_t y0 = 0; y0 < static_cast<std::uint32_t>(image.height()); y0 += tile_height) {
-            for (std::uint32_t x0 = 0; x0 < static_cast<std::uint32_t>(image.width()); x0 += tile_width) {
+        for (std::uint32_t y0 = 0; y0 < static_cast<std::uint32_t>(image.height());
+             y0 += tile_height) {
+            for (std::uint32_t x0 = 0; x0 < static_cast<std::uint32_t>(image.width());
+                 x0 += tile_width) {
                 const ttile_t index = TIFFComputeTile(tiff, x0, y0, 0, 0);
-                if (TIFFReadEncodedTile(tiff, index, tile.data(), static_cast<tmsize_t>(tile.size())) < 0) {
+                if (TIFFReadEncodedTile(tiff, index, tile.data(),
+                                        static_cast<tmsize_t>(tile.size())) < 0) {
                     fail(photo, session, ErrorKind::corrupt, "a TIFF tile cannot be decoded");
                 }
-                const int columns = static_cast<int>(std::min<std::uint32_t>(tile_width, image.width() - x0));
-                const int rows = static_cast<int>(std::min<std::uint32_t>(tile_height, image.height() - y0));
+                const int columns =
+                    static_cast<int>(std::min<std::uint32_t>(tile_width, image.width() - x0));
+                const int rows =
+                    static_cast<int>(std::min<std::uint32_t>(tile_height, image.height() - y0));
                 for (int r = 0; r < rows; ++r) {
-                    convert_row(layout, tile.data() + static_cast<std::size_t>(r) * tile_width * pixel_bytes,
-                                columns, image.pixel(static_cast<int>(x0), static_cast<int>(y0) + r), channels,
-                                conversion, ink);
+                    convert_row(
+                        layout,
+                        tile.data() + static_cast<std::size_t>(r) * tile_width * pixel_bytes,
+                        columns, image.pixel(static_cast<int>(x0), static_cast<int>(y0) + r),
+                        channels, conversion, ink);
                 }
             }
         }
         return;
     }
     const std::uint64_t line_bytes = static_cast<std::uint64_t>(TIFFScanlineSize64(tiff));
-    if (line_bytes < static_cast<std::uint64_t>(image.width()) * pixel_bytes || line_bytes > MAX_BUFFER_BYTES) {
+    if (line_bytes < static_cast<std::uint64_t>(image.width()) * pixel_bytes ||
+        line_bytes > MAX_BUFFER_BYTES) {
         throw Error(ErrorKind::corrupt, photo.path, "the TIFF row size is impossible");
     }
     std::vector<std::uint8_t> line(static_cast<std::size_t>(line_bytes));
@@ -345,8 +373,9 @@ void read_through_rgba(const PhotoFile& photo, Session& session, Image& image) {
         TIFFRGBAImageEnd(&reader);
         throw;
     }
-    const int ok = TIFFRGBAImageGet(&reader, raster.data(), static_cast<std::uint32_t>(image.width()),
-                                    static_cast<std::uint32_t>(image.height()));
+    const int ok =
+        TIFFRGBAImageGet(&reader, raster.data(), static_cast<std::uint32_t>(image.width()),
+                         static_cast<std::uint32_t>(image.height()));
     TIFFRGBAImageEnd(&reader);
     if (!ok) fail(photo, session, ErrorKind::corrupt, "the TIFF image cannot be decoded");
     const int channels = image.channels();
@@ -365,8 +394,10 @@ void read_through_rgba(const PhotoFile& photo, Session& session, Image& image) {
 // Whether `head` opens with a TIFF or BigTIFF header ("II" or "MM", then 42 or 43).
 bool sniff(std::span<const std::uint8_t> head) {
     if (head.size() < 4) return false;
-    const bool intel = head[0] == 'I' && head[1] == 'I' && head[3] == 0 && (head[2] == 42 || head[2] == 43);
-    const bool motorola = head[0] == 'M' && head[1] == 'M' && head[2] == 0 && (head[3] == 42 || head[3] == 43);
+    const bool intel =
+        head[0] == 'I' && head[1] == 'I' && head[3] == 0 && (head[2] == 42 || head[2] == 43);
+    const bool motorola =
+        head[0] == 'M' && head[1] == 'M' && head[2] == 0 && (head[3] == 42 || head[3] == 43);
     return intel || motorola;
 }
 
@@ -398,8 +429,8 @@ void read_tiff_header(PhotoFile& photo) {
 // libtiff reads, to 8-bit RGB, or RGBA when keep_alpha: 8- and 16-bit RGB and
 // grey (16 bits rounded to 8; min-is-white inverted; extra samples dropped
 // unless kept as alpha), CMYK converted to sRGB through the embedded CMYK
-// profile (plain ink arithmetic without a usable one); other layouts (palette, bilevel, subsampled YCbCr, separate planes)
-// through libtiff's own RGBA reader. Throws Error: truncated when the image
+// profile (plain ink arithmetic without a usable one); other layouts (palette, bilevel, subsampled
+// YCbCr, separate planes) through libtiff's own RGBA reader. Throws Error: truncated when the image
 // data runs past the end of the file, unsupported_variant for what libtiff
 // cannot turn into RGB (floating-point samples, for one), corrupt otherwise,
 // with libtiff's words.
@@ -425,6 +456,7 @@ Decoded decode(const PhotoFile& photo, const DecodeRequest& request) {
 
 }  // namespace
 
-const FormatReader TIFF_READER = {ImageFormat::tiff, "TIFF", sniff, read_tiff_header, Upright::by_own_tag, decode};
+const FormatReader TIFF_READER = {ImageFormat::tiff,   "TIFF", sniff, read_tiff_header,
+                                  Upright::by_own_tag, decode};
 
 }  // namespace ovanta

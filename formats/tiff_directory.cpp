@@ -13,8 +13,8 @@ std::optional<bool> classic_tiff_little_endian(std::span<const std::uint8_t> byt
 }
 
 const Entry* Directory::find(std::uint16_t tag) const {
-    const auto found =
-        std::find_if(entries.begin(), entries.end(), [tag](const Entry& e) { return e.tag == tag; });
+    const auto found = std::find_if(entries.begin(), entries.end(),
+                                    [tag](const Entry& e) { return e.tag == tag; });
     return found == entries.end() ? nullptr : &*found;
 }
 
@@ -30,7 +30,8 @@ std::optional<Directory> Reader::directory(std::uint64_t offset) const {
     Directory directory;
     directory.at = static_cast<std::size_t>(offset);
     directory.declared = u16(directory.at);
-    const std::size_t fitting = std::min<std::size_t>(directory.declared, (n - directory.at - 2) / ENTRY_SIZE);
+    const std::size_t fitting =
+        std::min<std::size_t>(directory.declared, (n - directory.at - 2) / ENTRY_SIZE);
     directory.entries.reserve(fitting);
     for (std::size_t i = 0; i < fitting; ++i) {
         Entry entry;
@@ -41,8 +42,9 @@ std::optional<Directory> Reader::directory(std::uint64_t offset) const {
         entry.size = std::uint64_t{entry.count} * type_size(entry.type);
         entry.value_at = entry.size <= 4 ? entry.at + 8 : u32(entry.at + 8);
         if (entry.value_at < n) {
-            entry.value = block_.subspan(static_cast<std::size_t>(entry.value_at),
-                                         static_cast<std::size_t>(std::min<std::uint64_t>(entry.size, n - entry.value_at)));
+            entry.value = block_.subspan(
+                static_cast<std::size_t>(entry.value_at),
+                static_cast<std::size_t>(std::min<std::uint64_t>(entry.size, n - entry.value_at)));
         }
         directory.entries.push_back(entry);
     }

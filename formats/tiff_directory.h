@@ -37,11 +37,25 @@ inline constexpr std::size_t HEADER_SIZE = 8;
 // EXIF do not define.
 constexpr std::size_t type_size(std::uint16_t type) {
     switch (type) {
-        case 1: case 2: case 6: case 7: return 1;
-        case 3: case 8: return 2;
-        case 4: case 9: case 11: case 13: return 4;
-        case 5: case 10: case 12: return 8;
-        default: return 0;
+        case 1:
+        case 2:
+        case 6:
+        case 7:
+            return 1;
+        case 3:
+        case 8:
+            return 2;
+        case 4:
+        case 9:
+        case 11:
+        case 13:
+            return 4;
+        case 5:
+        case 10:
+        case 12:
+            return 8;
+        default:
+            return 0;
     }
 }
 
@@ -71,7 +85,7 @@ struct Entry {
 
 // A directory: the entries whose 12 bytes lie in the block, in file order.
 struct Directory {
-    std::size_t at = 0;         // where the entry count lies
+    std::size_t at = 0;          // where the entry count lies
     std::uint16_t declared = 0;  // the entry count it declares
     std::vector<Entry> entries;
     // The link to the next directory, when its 4 bytes lie in the block.

@@ -19,13 +19,13 @@ constexpr std::uint16_t ICC_TAG = 34675;
 constexpr std::size_t MAX_BLOCK_GROWTH = 65'536;
 
 // IFD0 tags that describe the photo rather than how its pixels are stored.
-constexpr std::uint16_t CAMERA_TAGS[] = {270, 271, 272, 274, 282, 283, 296,
-                                         305, 306, 315, 316, 33432};
-
+constexpr std::uint16_t CAMERA_TAGS[] = {270, 271, 272, 274, 282, 283,
+                                         296, 305, 306, 315, 316, 33432};
 
 // The entries of the directory at `offset` whose values lie whole in the
 // file; nullopt when the directory itself does not.
-std::optional<std::vector<tiff::Entry>> readable_entries(const tiff::Reader& reader, std::uint64_t offset) {
+std::optional<std::vector<tiff::Entry>> readable_entries(const tiff::Reader& reader,
+                                                         std::uint64_t offset) {
     std::optional<tiff::Directory> directory = reader.directory(offset);
     if (!directory || !directory->entries_complete()) return std::nullopt;
     std::erase_if(directory->entries, [](const tiff::Entry& e) { return !e.whole(); });
@@ -44,8 +44,14 @@ class Writer {
 public:
     // `limit`: the most bytes the block may take; past it append gives up.
     Writer(bool little, std::size_t limit) : little_(little), limit_(limit) {
-        const std::uint8_t header[8] = {
-            static_cast<std::uint8_t>(little ? 'I' : 'M'), static_cast<std::uint8_t>(little ? 'I' : 'M'), 0, 0, 0, 0, 0, 0};
+        const std::uint8_t header[8] = {static_cast<std::uint8_t>(little ? 'I' : 'M'),
+                                        static_cast<std::uint8_t>(little ? 'I' : 'M'),
+                                        0,
+                                        0,
+                                        0,
+                                        0,
+                                        0,
+                                        0};
         out_.assign(header, header + 8);
         put16(2, 42);
         put32(4, 8);
@@ -77,12 +83,14 @@ public:
             put16(at, e.tag);
             put16(at + 2, e.type);
             put32(at + 4, e.count);
-            const bool is_pointer = std::any_of(directory.children.begin(), directory.children.end(),
-                                                [&](const DirectoryToWrite& c) { return c.pointer_tag == e.tag; });
+            const bool is_pointer =
+                std::any_of(directory.children.begin(), directory.children.end(),
+                            [&](const DirectoryToWrite& c) { return c.pointer_tag == e.tag; });
             if (is_pointer) {
                 pointer_slots.push_back({e.tag, at + 8});
             } else if (e.value.size() <= 4) {
-                std::copy(e.value.begin(), e.value.end(), out_.begin() + static_cast<std::ptrdiff_t>(at + 8));
+                std::copy(e.value.begin(), e.value.end(),
+                          out_.begin() + static_cast<std::ptrdiff_t>(at + 8));
             } else {
                 if (e.value.size() > limit_ - std::min(limit_, out_.size() + 1)) {
                     overflowed_ = true;
@@ -130,7 +138,8 @@ void drop_repeated_tags(std::vector<tiff::Entry>& entries) {
 
 // The sub-directory behind pointer `entry`, with its own Interoperability
 // directory when `with_interop`; nullopt when it cannot be read or is empty.
-std::optional<DirectoryToWrite> sub_directory(const tiff::Reader& reader, const tiff::Entry& entry, bool with_interop) {
+std::optional<DirectoryToWrite> sub_directory(const tiff::Reader& reader, const tiff::Entry& entry,
+                                              bool with_interop) {
     const std::optional<std::uint32_t> offset = reader.pointer(entry);
     if (!offset) return std::nullopt;
     const std::optional<std::vector<tiff::Entry>> entries = readable_entries(reader, *offset);
@@ -166,7 +175,9 @@ TiffMetadata read_tiff_metadata(std::span<const std::uint8_t> file) {
 
     DirectoryToWrite exif;
     for (const tiff::Entry& e : *first) {
-        const auto bytes = [&e] { return std::vector<std::uint8_t>(e.value.begin(), e.value.end()); };
+        const auto bytes = [&e] {
+            return std::vector<std::uint8_t>(e.value.begin(), e.value.end());
+        };
         if (e.tag == XMP_TAG) {
             metadata.xmp = bytes();
         } else if (e.tag == ICC_TAG) {

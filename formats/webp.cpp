@@ -99,11 +99,11 @@ bool sniff(std::span<const std::uint8_t> head) {
 }
 
 // Fills the PhotoFile of a WebP file without decoding any pixel: the canvas
-// size, the EXIF chunk (an "Exif\0\0" prefix some writers add is skipped), the "XMP " chunk, the ICCP profile. Throws Error:
-// not_an_image for a RIFF file of another kind, image_too_large for a canvas
-// over MAX_IMAGE_PIXELS (read from the extended header before libwebp looks at
-// anything else), truncated when the file ends before its last chunk does,
-// corrupt for what the demuxer cannot parse.
+// size, the EXIF chunk (an "Exif\0\0" prefix some writers add is skipped), the "XMP " chunk, the
+// ICCP profile. Throws Error: not_an_image for a RIFF file of another kind, image_too_large for a
+// canvas over MAX_IMAGE_PIXELS (read from the extended header before libwebp looks at anything
+// else), truncated when the file ends before its last chunk does, corrupt for what the demuxer
+// cannot parse.
 void read_webp_header(PhotoFile& photo) {
     const FileBytes& b = photo.bytes;
     if (b.size() < 12) header_truncated(photo, "WebP");
@@ -146,7 +146,8 @@ Decoded decode(const PhotoFile& photo, const DecodeRequest& request) {
         ~FrameGuard() { WebPDemuxReleaseIterator(frame); }
     } frame_guard{&frame};
     if (frame.x_offset < 0 || frame.y_offset < 0 || frame.width <= 0 || frame.height <= 0 ||
-        frame.x_offset + frame.width > canvas_width || frame.y_offset + frame.height > canvas_height) {
+        frame.x_offset + frame.width > canvas_width ||
+        frame.y_offset + frame.height > canvas_height) {
         throw Error(ErrorKind::corrupt, photo.path, "the first WebP frame lies outside the canvas");
     }
     const int channels = keep_alpha ? 4 : 3;
@@ -164,7 +165,8 @@ Decoded decode(const PhotoFile& photo, const DecodeRequest& request) {
     std::uint8_t* origin = image.pixel(frame.x_offset, frame.y_offset);
     config.output.u.RGBA.rgba = origin;
     config.output.u.RGBA.stride = static_cast<int>(image.stride());
-    config.output.u.RGBA.size = image.size_bytes() - static_cast<std::size_t>(origin - image.data());
+    config.output.u.RGBA.size =
+        image.size_bytes() - static_cast<std::size_t>(origin - image.data());
     config.output.width = frame.width;
     config.output.height = frame.height;
     const VP8StatusCode status = WebPDecode(frame.fragment.bytes, frame.fragment.size, &config);
@@ -175,6 +177,7 @@ Decoded decode(const PhotoFile& photo, const DecodeRequest& request) {
 
 }  // namespace
 
-const FormatReader WEBP_READER = {ImageFormat::webp, "WebP", sniff, read_webp_header, Upright::by_exif, decode};
+const FormatReader WEBP_READER = {ImageFormat::webp, "WebP",           sniff,
+                                  read_webp_header,  Upright::by_exif, decode};
 
 }  // namespace ovanta

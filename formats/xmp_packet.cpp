@@ -3,8 +3,12 @@
 namespace ovanta {
 namespace {
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-bool ends_name(char c) { return is_space(c) || c == '/' || c == '>' || c == '='; }
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+bool ends_name(char c) {
+    return is_space(c) || c == '/' || c == '>' || c == '=';
+}
 
 // Scans the tags of `text` into `tags`; false when it stops early at a place
 // that is not well-formed enough to read on.
@@ -57,7 +61,8 @@ bool scan_tags(std::string_view text, std::vector<XmpPacket::Tag>& tags) {
                 ++pos;
                 break;
             }
-            if (text[pos] == '/' && pos + 1 < n && text[pos + 1] == '>' && tag.kind == TagKind::start) {
+            if (text[pos] == '/' && pos + 1 < n && text[pos + 1] == '>' &&
+                tag.kind == TagKind::start) {
                 tag.kind = TagKind::empty;
                 pos += 2;
                 break;
@@ -105,23 +110,27 @@ bool XmpPacket::is(std::string_view qualified, std::string_view uri, std::string
     const std::size_t colon = qualified.find(':');
     if (colon == std::string_view::npos || qualified.substr(colon + 1) != local) return false;
     const auto found = prefixes_.find(uri);
-    return found != prefixes_.end() && found->second.contains(std::string(qualified.substr(0, colon)));
+    return found != prefixes_.end() &&
+           found->second.contains(std::string(qualified.substr(0, colon)));
 }
 
 std::optional<std::pair<std::size_t, std::size_t>> XmpPacket::simple_content(std::size_t i) const {
     if (i + 1 >= tags_.size()) return std::nullopt;
     const Tag& tag = tags_[i];
     const Tag& next = tags_[i + 1];
-    if (tag.kind != TagKind::start || next.kind != TagKind::end || next.name != tag.name) return std::nullopt;
+    if (tag.kind != TagKind::start || next.kind != TagKind::end || next.name != tag.name)
+        return std::nullopt;
     return std::pair{tag.end, next.begin};
 }
 
-std::optional<std::string_view> XmpPacket::simple_value(std::string_view uri, std::string_view local) const {
+std::optional<std::string_view> XmpPacket::simple_value(std::string_view uri,
+                                                        std::string_view local) const {
     for (std::size_t i = 0; i < tags_.size(); ++i) {
         const Tag& tag = tags_[i];
         for (const Attribute& attribute : tag.attributes) {
             if (is(attribute.name, uri, local)) {
-                return text_.substr(attribute.value_begin, attribute.value_end - attribute.value_begin);
+                return text_.substr(attribute.value_begin,
+                                    attribute.value_end - attribute.value_begin);
             }
         }
         if (is(tag.name, uri, local)) {

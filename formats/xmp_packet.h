@@ -59,7 +59,8 @@ public:
     // The value of the first place property (uri, local) is written in simple
     // form: an attribute, or an element with nothing but text inside. As
     // written, entities undecoded; nullopt when nowhere.
-    std::optional<std::string_view> simple_value(std::string_view uri, std::string_view local) const;
+    std::optional<std::string_view> simple_value(std::string_view uri,
+                                                 std::string_view local) const;
 
     // Where the text content of the simple element opened by tags()[i] lies
     // (between that tag and its end tag); nullopt when tags()[i] is not the

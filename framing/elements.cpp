@@ -4,20 +4,22 @@
 #include <string>
 #include <utility>
 
+#include "core/error.h"
+#include "core/rounding.h"
+#include "core/strings.h"
+#include "formats/decode.h"
 #include "framing/assets.h"
 #include "framing/lru_cache.h"
 #include "pixels/composite.h"
-#include "formats/decode.h"
 #include "pixels/draw.h"
-#include "core/error.h"
 #include "pixels/resample.h"
-#include "core/rounding.h"
-#include "core/strings.h"
 
 namespace ovanta {
 namespace {
 
-Rgba opaque(Rgb c) { return Rgba{c.r, c.g, c.b, 255}; }
+Rgba opaque(Rgb c) {
+    return Rgba{c.r, c.g, c.b, 255};
+}
 
 // Decoded logos by path text. Never destroyed, like the font cache, so a
 // detached worker cannot outlive it.

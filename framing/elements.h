@@ -6,8 +6,8 @@
 #include <optional>
 #include <string_view>
 
-#include "palette/rgb.h"
 #include "framing/layout.h"
+#include "palette/rgb.h"
 #include "pixels/image.h"
 #include "pixels/text.h"
 

@@ -2,9 +2,9 @@
 
 #include <system_error>
 
-#include "framing/frame_assets.h"
 #include "core/error.h"
 #include "formats/jpeg_writer.h"
+#include "framing/frame_assets.h"
 
 namespace ovanta {
 

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "framing/render.h"
 #include "formats/jpeg_writer.h"
+#include "framing/render.h"
 
 namespace ovanta {
 

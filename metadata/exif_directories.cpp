@@ -49,14 +49,16 @@ MetadataValue convert(const tiff::Reader& reader, const tiff::Entry& entry) {
                 return MetadataValue::integer(static_cast<std::int8_t>(*p));
             });
         case tiff::SHORT:
-            return elements(entry, 2, [&](const std::uint8_t* p) { return MetadataValue::integer(u16(p)); });
+            return elements(entry, 2,
+                            [&](const std::uint8_t* p) { return MetadataValue::integer(u16(p)); });
         case 8:  // SSHORT
             return elements(entry, 2, [&](const std::uint8_t* p) {
                 return MetadataValue::integer(static_cast<std::int16_t>(u16(p)));
             });
         case tiff::LONG:
         case tiff::IFD:
-            return elements(entry, 4, [&](const std::uint8_t* p) { return MetadataValue::integer(u32(p)); });
+            return elements(entry, 4,
+                            [&](const std::uint8_t* p) { return MetadataValue::integer(u32(p)); });
         case tiff::SLONG:
             return elements(entry, 4, [&](const std::uint8_t* p) {
                 return MetadataValue::integer(static_cast<std::int32_t>(u32(p)));
@@ -86,14 +88,16 @@ MetadataValue convert(const tiff::Reader& reader, const tiff::Entry& entry) {
                 return MetadataValue::real(value);
             });
         default:  // BYTE and UNDEFINED; a type no standard defines holds nothing readable
-            return MetadataValue::bytes(MetadataValue::Bytes(stored(entry).begin(), stored(entry).end()));
+            return MetadataValue::bytes(
+                MetadataValue::Bytes(stored(entry).begin(), stored(entry).end()));
     }
 }
 
 ExifDirectory values_of(const tiff::Reader& reader, const tiff::Directory& directory) {
     ExifDirectory values;
     // A tag repeated within one directory keeps its first entry.
-    for (const tiff::Entry& entry : directory.entries) values.try_emplace(entry.tag, convert(reader, entry));
+    for (const tiff::Entry& entry : directory.entries)
+        values.try_emplace(entry.tag, convert(reader, entry));
     return values;
 }
 
@@ -107,7 +111,8 @@ ExifDirectories read_exif_directories(std::span<const std::uint8_t> block) {
     if (!ifd0) return directories;
     directories.main = values_of(*reader, *ifd0);
     const tiff::Entry* pointer = ifd0->find(tiff::EXIF_POINTER);
-    const std::optional<std::uint32_t> exif_at = pointer != nullptr ? reader->pointer(*pointer) : std::nullopt;
+    const std::optional<std::uint32_t> exif_at =
+        pointer != nullptr ? reader->pointer(*pointer) : std::nullopt;
     // A pointer back to IFD0 itself leads to no Exif directory.
     if (!exif_at || *exif_at == ifd0->at) return directories;
     if (const std::optional<tiff::Directory> exif = reader->directory(*exif_at)) {

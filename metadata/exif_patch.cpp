@@ -56,7 +56,8 @@ std::optional<tiff::Directory> whole_directory(const tiff::Reader& reader, std::
 std::optional<tiff::Directory> sub_directory(const tiff::Reader& reader,
                                              const tiff::Directory& directory, std::uint16_t tag) {
     const tiff::Entry* entry = directory.find(tag);
-    const std::optional<std::uint32_t> at = entry != nullptr ? reader.pointer(*entry) : std::nullopt;
+    const std::optional<std::uint32_t> at =
+        entry != nullptr ? reader.pointer(*entry) : std::nullopt;
     return at ? whole_directory(reader, *at) : std::nullopt;
 }
 
@@ -102,7 +103,8 @@ void set_dimension(Block& block, std::size_t e, std::uint32_t value) {
 // Where IFD1 and its thumbnail begin, when they are the last thing in the
 // block: after every directory the main image uses and its values (the maker
 // note among them). 0 when they are not, so that they stay as they are.
-std::size_t thumbnail_tail(const tiff::Reader& reader, const tiff::Directory& ifd0, std::uint32_t ifd1_at) {
+std::size_t thumbnail_tail(const tiff::Reader& reader, const tiff::Directory& ifd0,
+                           std::uint32_t ifd1_at) {
     const std::optional<tiff::Directory> ifd1 = whole_directory(reader, ifd1_at);
     if (!ifd1) return 0;
     std::uint64_t main_end = extent(ifd0);
@@ -115,10 +117,13 @@ std::size_t thumbnail_tail(const tiff::Reader& reader, const tiff::Directory& if
     std::uint64_t start = ifd1_at;
     std::uint32_t thumbnail_at = 0, thumbnail_size = 0;
     for (const tiff::Entry& e : ifd1->entries) {
-        if (e.tag == THUMBNAIL_OFFSET || e.tag == STRIP_OFFSETS) thumbnail_at = reader.u32(e.at + 8);
-        if (e.tag == THUMBNAIL_LENGTH || e.tag == STRIP_BYTE_COUNTS) thumbnail_size = reader.u32(e.at + 8);
+        if (e.tag == THUMBNAIL_OFFSET || e.tag == STRIP_OFFSETS)
+            thumbnail_at = reader.u32(e.at + 8);
+        if (e.tag == THUMBNAIL_LENGTH || e.tag == STRIP_BYTE_COUNTS)
+            thumbnail_size = reader.u32(e.at + 8);
     }
-    if (thumbnail_at != 0 && thumbnail_size != 0) start = std::min<std::uint64_t>(start, thumbnail_at);
+    if (thumbnail_at != 0 && thumbnail_size != 0)
+        start = std::min<std::uint64_t>(start, thumbnail_at);
     if (start < main_end) return 0;
     return static_cast<std::size_t>(start);
 }
@@ -164,7 +169,8 @@ std::optional<std::vector<std::uint8_t>> patch_exif_in_place(std::span<const std
     if (!little) return std::nullopt;
     Block block(std::vector<std::uint8_t>(original.begin(), original.end()), *little);
     const tiff::Reader reader = block.reader();
-    const std::optional<tiff::Directory> ifd0 = whole_directory(reader, reader.first_directory_offset());
+    const std::optional<tiff::Directory> ifd0 =
+        whole_directory(reader, reader.first_directory_offset());
     if (!ifd0) return std::nullopt;
 
     bool has_orientation = false;
@@ -175,10 +181,13 @@ std::optional<std::vector<std::uint8_t>> patch_exif_in_place(std::span<const std
     }
 
     if (framed_width > 0 && framed_height > 0) {
-        if (const std::optional<tiff::Directory> exif = sub_directory(reader, *ifd0, tiff::EXIF_POINTER)) {
+        if (const std::optional<tiff::Directory> exif =
+                sub_directory(reader, *ifd0, tiff::EXIF_POINTER)) {
             for (const tiff::Entry& e : exif->entries) {
-                if (e.tag == PIXEL_X_DIMENSION) set_dimension(block, e.at, static_cast<std::uint32_t>(framed_width));
-                if (e.tag == PIXEL_Y_DIMENSION) set_dimension(block, e.at, static_cast<std::uint32_t>(framed_height));
+                if (e.tag == PIXEL_X_DIMENSION)
+                    set_dimension(block, e.at, static_cast<std::uint32_t>(framed_width));
+                if (e.tag == PIXEL_Y_DIMENSION)
+                    set_dimension(block, e.at, static_cast<std::uint32_t>(framed_height));
             }
         }
     }

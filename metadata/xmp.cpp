@@ -4,7 +4,9 @@
 
 namespace ovanta {
 
-std::string drop_invalid_utf8(std::string_view bytes) { return valid_utf8(bytes, ""); }
+std::string drop_invalid_utf8(std::string_view bytes) {
+    return valid_utf8(bytes, "");
+}
 
 std::optional<std::string> xmp_value(std::string_view packet,
                                      const std::vector<std::string_view>& names) {

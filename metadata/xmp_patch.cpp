@@ -10,7 +10,9 @@
 namespace ovanta {
 namespace {
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 struct Setting {
     std::string_view uri;
@@ -26,7 +28,8 @@ struct Edit {
 
 // The packet with every property of `settings` given its value and every
 // xmp:Thumbnails removed; nullopt when the packet cannot be scanned whole.
-std::optional<std::string> patch_packet(std::string_view text, const std::vector<Setting>& settings) {
+std::optional<std::string> patch_packet(std::string_view text,
+                                        const std::vector<Setting>& settings) {
     const XmpPacket xmp(text);
     if (!xmp.complete()) return std::nullopt;
     const std::vector<XmpPacket::Tag>& tags = xmp.tags();
@@ -155,7 +158,8 @@ FramedXmp xmp_for_output(std::string_view packet, std::string_view extended, int
         out.extended_guid = md5_hex(out.extended);
     }
     std::vector<Setting> main_settings = settings;
-    if (!out.extended.empty()) main_settings.push_back({XMP_NOTE_NS, "HasExtendedXMP", out.extended_guid});
+    if (!out.extended.empty())
+        main_settings.push_back({XMP_NOTE_NS, "HasExtendedXMP", out.extended_guid});
     const std::optional<std::string> patched = patch_packet(packet, main_settings);
     out.packet = patched ? *patched : std::string(packet);
 

@@ -24,11 +24,13 @@ std::vector<ColorCandidate> colors_by_share(const Image& rgb) {
 
 void check_input(const Image& rgb, int count) {
     if (rgb.empty() || rgb.channels() != 3) {
-        throw Error("Cannot find the dominant colours of the photo: it must have pixels in three "
-                    "colour channels (red, green, blue).");
+        throw Error(
+            "Cannot find the dominant colours of the photo: it must have pixels in three "
+            "colour channels (red, green, blue).");
     }
     if (count < 1) {
-        throw Error("Cannot choose " + std::to_string(count) + " dominant colours: at least one is needed.");
+        throw Error("Cannot choose " + std::to_string(count) +
+                    " dominant colours: at least one is needed.");
     }
 }
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <utility>
 
-#include "palette/metrics.h"
 #include "core/error.h"
 #include "core/rounding.h"
+#include "palette/metrics.h"
 
 // select_dominant_colors lives here, beside the traced run, and apart from the
 // pixel sampling in dominant_colors.cpp: the selection needs no image code.
@@ -37,12 +37,13 @@ constexpr double PENALTY = -1.0;
 // Largest pixel count first; equal counts by colour, larger first (red, then
 // green, then blue). Stable, so equal entries keep their order.
 void sort_by_share(std::vector<ColorCandidate>& colors) {
-    std::stable_sort(colors.begin(), colors.end(), [](const ColorCandidate& x, const ColorCandidate& y) {
-        if (x.pixels != y.pixels) return x.pixels > y.pixels;
-        if (x.color.r != y.color.r) return x.color.r > y.color.r;
-        if (x.color.g != y.color.g) return x.color.g > y.color.g;
-        return x.color.b > y.color.b;
-    });
+    std::stable_sort(colors.begin(), colors.end(),
+                     [](const ColorCandidate& x, const ColorCandidate& y) {
+                         if (x.pixels != y.pixels) return x.pixels > y.pixels;
+                         if (x.color.r != y.color.r) return x.color.r > y.color.r;
+                         if (x.color.g != y.color.g) return x.color.g > y.color.g;
+                         return x.color.b > y.color.b;
+                     });
 }
 
 // Running pixel-weighted mean of two colours; ties round to even. A candidate
@@ -64,9 +65,10 @@ std::vector<ColorCandidate> merged_candidates(std::vector<ColorCandidate> colors
     sort_by_share(colors_by_share);
     std::vector<ColorCandidate> candidates;
     for (const ColorCandidate& entry : colors_by_share) {
-        const auto absorber = std::find_if(candidates.begin(), candidates.end(), [&](const ColorCandidate& c) {
-            return color_distance(c.color, entry.color) < MERGE_DISTANCE;
-        });
+        const auto absorber =
+            std::find_if(candidates.begin(), candidates.end(), [&](const ColorCandidate& c) {
+                return color_distance(c.color, entry.color) < MERGE_DISTANCE;
+            });
         if (absorber == candidates.end()) {
             candidates.push_back(entry);
         } else {
@@ -109,7 +111,8 @@ public:
     // Too close to, or of the same family as, a colour already accepted.
     bool blocked(Rgb color) const {
         return std::any_of(selected_.begin(), selected_.end(), [&](const ColorCandidate& s) {
-            return color_distance(s.color, color) < BLOCK_DISTANCE || same_color_family(s.color, color);
+            return color_distance(s.color, color) < BLOCK_DISTANCE ||
+                   same_color_family(s.color, color);
         });
     }
 
@@ -171,7 +174,9 @@ private:
                m.saturation < MID_NEUTRAL_SATURATION;
     }
 
-    double contrast(Rgb color) const { return std::min(color_distance(color, weighted_rgb_) / 0.22, 1.0); }
+    double contrast(Rgb color) const {
+        return std::min(color_distance(color, weighted_rgb_) / 0.22, 1.0);
+    }
 
     std::int64_t total_pixels_;
     Rgb weighted_rgb_;
@@ -186,7 +191,8 @@ Rgb weighted_mean(const std::vector<ColorCandidate>& candidates, std::int64_t to
         b += c.pixels * c.color.b;
     }
     const auto channel = [&](std::int64_t sum) {
-        return static_cast<std::uint8_t>(rounded(static_cast<double>(sum) / static_cast<double>(total_pixels)));
+        return static_cast<std::uint8_t>(
+            rounded(static_cast<double>(sum) / static_cast<double>(total_pixels)));
     };
     return Rgb{channel(r), channel(g), channel(b)};
 }
@@ -210,11 +216,13 @@ std::optional<ColorCandidate> bright_neutral_seed(const std::vector<ColorCandida
     })];
 }
 
-std::vector<std::vector<ColorCandidate>> hue_families(const std::vector<ColorCandidate>& candidates) {
+std::vector<std::vector<ColorCandidate>> hue_families(
+    const std::vector<ColorCandidate>& candidates) {
     std::vector<ColorCandidate> tinted;
     for (const ColorCandidate& c : candidates) {
         const ColorMetrics m = metrics(c.color);
-        if (m.lightness >= TINTED_LIGHTNESS && m.saturation >= TINTED_SATURATION) tinted.push_back(c);
+        if (m.lightness >= TINTED_LIGHTNESS && m.saturation >= TINTED_SATURATION)
+            tinted.push_back(c);
     }
     sort_by_share(tinted);
 
@@ -234,8 +242,8 @@ std::vector<std::vector<ColorCandidate>> hue_families(const std::vector<ColorCan
     return families;
 }
 
-std::vector<ColorCandidate> family_candidates(const std::vector<std::vector<ColorCandidate>>& families,
-                                              const Selection& selection) {
+std::vector<ColorCandidate> family_candidates(
+    const std::vector<std::vector<ColorCandidate>>& families, const Selection& selection) {
     std::vector<ColorCandidate> result;
     for (const std::vector<ColorCandidate>& family : families) {
         std::int64_t family_pixels = 0;
@@ -258,8 +266,8 @@ std::vector<ColorCandidate> family_candidates(const std::vector<std::vector<Colo
         }
         if (representative_pool.empty()) representative_pool = family;
 
-        const ColorCandidate& representative =
-            representative_pool[index_of_greatest(representative_pool, [&](const ColorCandidate& c) {
+        const ColorCandidate& representative = representative_pool[index_of_greatest(
+            representative_pool, [&](const ColorCandidate& c) {
                 return std::sqrt(selection.share(c)) * (0.4 + 0.6 * metrics(c.color).saturation);
             })];
         result.push_back(ColorCandidate{family_pixels, representative.color});
@@ -269,7 +277,8 @@ std::vector<ColorCandidate> family_candidates(const std::vector<std::vector<Colo
 
 void check_arguments(const std::vector<ColorCandidate>& colors_by_share, int count) {
     if (count < 1) {
-        throw Error("Cannot choose " + std::to_string(count) + " dominant colours: at least one is needed.");
+        throw Error("Cannot choose " + std::to_string(count) +
+                    " dominant colours: at least one is needed.");
     }
     std::int64_t total = 0;
     for (const ColorCandidate& c : colors_by_share) {
@@ -306,7 +315,8 @@ PaletteRun run_dominant_color_selection(std::vector<ColorCandidate> colors_by_sh
     run.family_candidates = family_candidates(run.hue_families, selection);
     if (!run.family_candidates.empty()) {
         run.family_seed = run.family_candidates[index_of_greatest(
-            run.family_candidates, [&](const ColorCandidate& c) { return selection.family_score(c); })];
+            run.family_candidates,
+            [&](const ColorCandidate& c) { return selection.family_score(c); })];
         selection.add_candidate(*run.family_seed);
     }
 
@@ -317,7 +327,8 @@ PaletteRun run_dominant_color_selection(std::vector<ColorCandidate> colors_by_sh
     while (selection.selected().size() < static_cast<std::size_t>(count)) {
         SelectionPass pass;
         for (const ColorCandidate& c : selection_candidates) {
-            if (selection.share(c) >= FIRST_PASS_SHARE && !selection.blocked(c.color)) pass.available.push_back(c);
+            if (selection.share(c) >= FIRST_PASS_SHARE && !selection.blocked(c.color))
+                pass.available.push_back(c);
         }
         if (pass.available.empty()) {
             pass.share_floor_met = false;
@@ -327,7 +338,8 @@ PaletteRun run_dominant_color_selection(std::vector<ColorCandidate> colors_by_sh
         }
         if (pass.available.empty()) break;
 
-        for (const ColorCandidate& c : pass.available) pass.scores.push_back(selection.selection_score(c));
+        for (const ColorCandidate& c : pass.available)
+            pass.scores.push_back(selection.selection_score(c));
         pass.chosen = pass.available[index_of_greatest(pass.scores, [](double s) { return s; })];
         selection.add_candidate(pass.chosen);
         run.selection_passes.push_back(std::move(pass));

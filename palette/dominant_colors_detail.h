@@ -26,7 +26,7 @@ struct PaletteRun {
     std::vector<ColorCandidate> candidates;  // after merging, in creation order
     std::int64_t total_pixels = 0;
     Rgb weighted_rgb;
-    std::optional<ColorCandidate> bright_neutral_seed;  // offered (and so accepted) when set
+    std::optional<ColorCandidate> bright_neutral_seed;      // offered (and so accepted) when set
     std::vector<std::vector<ColorCandidate>> hue_families;  // every family, dropped ones too
     std::vector<ColorCandidate> family_candidates;          // one per retained family
     std::optional<ColorCandidate> family_seed;  // offered; accepted unless the first seed blocks it

@@ -83,8 +83,8 @@ double hue_distance(Rgb first, Rgb second) {
 bool same_color_family(Rgb first, Rgb second) {
     const ColorMetrics p = metrics(first);
     const ColorMetrics q = metrics(second);
-    return p.lightness >= 0.3 && q.lightness >= 0.3 && p.saturation >= 0.2 &&
-           q.saturation >= 0.2 && hue_distance(first, second) <= 0.055;
+    return p.lightness >= 0.3 && q.lightness >= 0.3 && p.saturation >= 0.2 && q.saturation >= 0.2 &&
+           hue_distance(first, second) <= 0.055;
 }
 
 }  // namespace ovanta

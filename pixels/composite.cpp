@@ -54,7 +54,7 @@ inline void over_pixel(std::uint8_t* dst, const std::uint8_t* src, std::uint32_t
         return;
     }
     if (top_a == 0) return;
-    const std::uint32_t bottom_weight = dst[3] * (255 - top_a);  // a_b (1 - a_t), times 255^2
+    const std::uint32_t bottom_weight = dst[3] * (255 - top_a);   // a_b (1 - a_t), times 255^2
     const std::uint32_t alpha_255 = top_a * 255 + bottom_weight;  // out_a times 255^2
     for (int c = 0; c < 3; ++c) {
         dst[c] = static_cast<std::uint8_t>(

@@ -39,8 +39,10 @@ void draw_rectangle(Image& image, int x0, int y0, int x1, int y1, std::optional<
     if (clip_x1 < clip_x0 || clip_y1 < clip_y0) return;
 
     // Clamp the interior columns into the clipped span.
-    const int fill_x0 = static_cast<int>(std::clamp<std::int64_t>(inner_x0, clip_x0, clip_x1 + std::int64_t{1}));
-    const int fill_x1 = static_cast<int>(std::clamp<std::int64_t>(inner_x1, clip_x0 - std::int64_t{1}, clip_x1));
+    const int fill_x0 =
+        static_cast<int>(std::clamp<std::int64_t>(inner_x0, clip_x0, clip_x1 + std::int64_t{1}));
+    const int fill_x1 =
+        static_cast<int>(std::clamp<std::int64_t>(inner_x1, clip_x0 - std::int64_t{1}, clip_x1));
 
     for (int y = clip_y0; y <= clip_y1; ++y) {
         const bool ring_row = y < inner_y0 || y > inner_y1 || inner_x0 > inner_x1;

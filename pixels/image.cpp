@@ -7,7 +7,6 @@
 
 #include "core/error.h"
 
-
 namespace ovanta {
 namespace {
 
@@ -43,8 +42,12 @@ void free_aligned(void* p) noexcept {
 
 }  // namespace
 
-void Image::BufferDeleter::operator()(std::uint8_t* p) const noexcept { free_aligned(p); }
-void PixelMemoryDeleter::operator()(void* p) const noexcept { free_aligned(p); }
+void Image::BufferDeleter::operator()(std::uint8_t* p) const noexcept {
+    free_aligned(p);
+}
+void PixelMemoryDeleter::operator()(void* p) const noexcept {
+    free_aligned(p);
+}
 
 PixelMemory allocate_pixel_memory(std::size_t bytes) {
     return PixelMemory(static_cast<std::uint8_t*>(allocate_aligned(bytes)));

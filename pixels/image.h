@@ -49,11 +49,15 @@ public:
 
     std::uint8_t* data() noexcept { return pixels_.get(); }
     const std::uint8_t* data() const noexcept { return pixels_.get(); }
-    std::uint8_t* row(int y) noexcept { return pixels_.get() + stride() * static_cast<std::size_t>(y); }
+    std::uint8_t* row(int y) noexcept {
+        return pixels_.get() + stride() * static_cast<std::size_t>(y);
+    }
     const std::uint8_t* row(int y) const noexcept {
         return pixels_.get() + stride() * static_cast<std::size_t>(y);
     }
-    std::uint8_t* pixel(int x, int y) noexcept { return row(y) + static_cast<std::size_t>(x) * channels_; }
+    std::uint8_t* pixel(int x, int y) noexcept {
+        return row(y) + static_cast<std::size_t>(x) * channels_;
+    }
     const std::uint8_t* pixel(int x, int y) const noexcept {
         return row(y) + static_cast<std::size_t>(x) * channels_;
     }

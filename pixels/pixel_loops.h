@@ -1,15 +1,13 @@
 #ifndef OVANTA_PIXELS_PIXEL_LOOPS_H_
 #define OVANTA_PIXELS_PIXEL_LOOPS_H_
 
-// For the core's pixel code (pixels/, framing/): marks the few hot pixel loops that are worth compiling
-// twice, once for the baseline and once for AVX2-class processors, with the
-// choice made once at load time. Only plain loops over float or integer lanes
-// carry it; the build's no-contraction rule still holds inside (no FMA is
-// formed from separate multiplies and adds), so results do not depend on the
-// processor. Elsewhere the macro is empty and the baseline loop runs. Sanitized
-// builds take the baseline too: the sanitizers instrument the load-time chooser,
-// which runs during relocation, before their runtime is ready (ThreadSanitizer
-// crashes there).
+// For the core's pixel code (pixels/, framing/): marks the few hot pixel loops that are worth
+// compiling twice, once for the baseline and once for AVX2-class processors, with the choice made
+// once at load time. Only plain loops over float or integer lanes carry it; the build's
+// no-contraction rule still holds inside (no FMA is formed from separate multiplies and adds), so
+// results do not depend on the processor. Elsewhere the macro is empty and the baseline loop runs.
+// Sanitized builds take the baseline too: the sanitizers instrument the load-time chooser, which
+// runs during relocation, before their runtime is ready (ThreadSanitizer crashes there).
 #if defined(__GNUC__) && defined(__x86_64__) && defined(__linux__) && \
     !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 #define OVANTA_PIXEL_LOOP __attribute__((target_clones("arch=x86-64-v3", "default")))

@@ -16,7 +16,9 @@ struct ColorCount {
     std::int64_t pixels;
 };
 
-int channel(std::uint32_t key, int axis) { return static_cast<int>((key >> (16 - 8 * axis)) & 0xFF); }
+int channel(std::uint32_t key, int axis) {
+    return static_cast<int>((key >> (16 - 8 * axis)) & 0xFF);
+}
 
 // Distinct colours in ascending key order. An LSD radix sort over the three
 // channel bytes keeps this linear in the pixel count, which matters for

@@ -185,14 +185,29 @@ private:
         const int full_end = std::min(x1, image_.width() / fx_);
         int x = x0;
         switch (fx_) {
-            case 2: x = average_full<CHANNELS, 2>(sums, x0, full_end, inv_full, out); break;
-            case 3: x = average_full<CHANNELS, 3>(sums, x0, full_end, inv_full, out); break;
-            case 4: x = average_full<CHANNELS, 4>(sums, x0, full_end, inv_full, out); break;
-            case 5: x = average_full<CHANNELS, 5>(sums, x0, full_end, inv_full, out); break;
-            case 6: x = average_full<CHANNELS, 6>(sums, x0, full_end, inv_full, out); break;
-            case 7: x = average_full<CHANNELS, 7>(sums, x0, full_end, inv_full, out); break;
-            case 8: x = average_full<CHANNELS, 8>(sums, x0, full_end, inv_full, out); break;
-            default: break;
+            case 2:
+                x = average_full<CHANNELS, 2>(sums, x0, full_end, inv_full, out);
+                break;
+            case 3:
+                x = average_full<CHANNELS, 3>(sums, x0, full_end, inv_full, out);
+                break;
+            case 4:
+                x = average_full<CHANNELS, 4>(sums, x0, full_end, inv_full, out);
+                break;
+            case 5:
+                x = average_full<CHANNELS, 5>(sums, x0, full_end, inv_full, out);
+                break;
+            case 6:
+                x = average_full<CHANNELS, 6>(sums, x0, full_end, inv_full, out);
+                break;
+            case 7:
+                x = average_full<CHANNELS, 7>(sums, x0, full_end, inv_full, out);
+                break;
+            case 8:
+                x = average_full<CHANNELS, 8>(sums, x0, full_end, inv_full, out);
+                break;
+            default:
+                break;
         }
         for (; x < x1; ++x) {
             const int b = x * fx_;
@@ -345,15 +360,24 @@ OVANTA_PIXEL_LOOP
 void combine_rows(const float* const* rows, const float* weights, int n, std::size_t length,
                   float* __restrict out) {
     switch (n) {
-        case 1: return combine_fixed<1>(rows, weights, length, out);
-        case 2: return combine_fixed<2>(rows, weights, length, out);
-        case 3: return combine_fixed<3>(rows, weights, length, out);
-        case 4: return combine_fixed<4>(rows, weights, length, out);
-        case 5: return combine_fixed<5>(rows, weights, length, out);
-        case 6: return combine_fixed<6>(rows, weights, length, out);
-        case 7: return combine_fixed<7>(rows, weights, length, out);
-        case 8: return combine_fixed<8>(rows, weights, length, out);
-        default: break;
+        case 1:
+            return combine_fixed<1>(rows, weights, length, out);
+        case 2:
+            return combine_fixed<2>(rows, weights, length, out);
+        case 3:
+            return combine_fixed<3>(rows, weights, length, out);
+        case 4:
+            return combine_fixed<4>(rows, weights, length, out);
+        case 5:
+            return combine_fixed<5>(rows, weights, length, out);
+        case 6:
+            return combine_fixed<6>(rows, weights, length, out);
+        case 7:
+            return combine_fixed<7>(rows, weights, length, out);
+        case 8:
+            return combine_fixed<8>(rows, weights, length, out);
+        default:
+            break;
     }
     constexpr std::size_t CHUNK = 1024;
     for (std::size_t begin = 0; begin < length; begin += CHUNK) {
@@ -441,11 +465,13 @@ public:
             next_row_ = std::max(next_row_, first);
             for (; next_row_ < first + n; ++next_row_) {
                 rows_.row(next_row_, x_begin_, x_end_, source_.data());
-                float* slot = ring_.data() + static_cast<std::size_t>(next_row_ % ring_rows_) * out_length_;
+                float* slot =
+                    ring_.data() + static_cast<std::size_t>(next_row_ % ring_rows_) * out_length_;
                 filter_row(source_.data(), tx_, x_begin_, out_width_, slot);
             }
             for (int k = 0; k < n; ++k) {
-                window_[k] = ring_.data() + static_cast<std::size_t>((first + k) % ring_rows_) * out_length_;
+                window_[k] =
+                    ring_.data() + static_cast<std::size_t>((first + k) % ring_rows_) * out_length_;
             }
             const float* wy = ty_.weights.data() + static_cast<std::size_t>(y) * ty_.stride;
             combine_rows(window_.data(), wy, n, out_length_, combined_.data());
@@ -561,12 +587,14 @@ AnyResampler plan_resample(const Image& image, const ResampleJob& job) {
     // 32-bit block sums of opacity-weighted colours hold 65536 * 255 * 255.
     constexpr int MAX_BLOCK_AREA = 65536;
     while (static_cast<std::int64_t>(fx) * fy > MAX_BLOCK_AREA) {
-        if (fx >= fy) fx = (fx + 1) / 2; else fy = (fy + 1) / 2;
+        if (fx >= fy)
+            fx = (fx + 1) / 2;
+        else
+            fy = (fy + 1) / 2;
     }
     if (fx == 1 && fy == 1) {
         return AnyResampler(std::in_place_index<0>, DirectRows(image), image.channels(),
-                            Box{region.x0, region.y0, region.x1, region.y1}, job.width,
-                            job.height);
+                            Box{region.x0, region.y0, region.x1, region.y1}, job.width, job.height);
     }
     // The reduced grid covers the image as width / fx by height / fy; a
     // partial last block counts for the fraction of the image it holds.
@@ -577,8 +605,7 @@ AnyResampler plan_resample(const Image& image, const ResampleJob& job) {
 
 }  // namespace
 
-Image resample_region(const Image& image, Region region, int width, int height,
-                      int oversampling) {
+Image resample_region(const Image& image, Region region, int width, int height, int oversampling) {
     const ResampleJob job{region, width, height, oversampling};
     return std::move(resample_regions(image, std::span(&job, 1)).front());
 }
@@ -611,8 +638,8 @@ Image cover_fit(const Image& image, int width, int height) {
         throw Error("cover fit: invalid target size " + std::to_string(width) + " x " +
                     std::to_string(height));
     }
-    return resample_region(image, cover_region(image.width(), image.height(), width, height),
-                           width, height);
+    return resample_region(image, cover_region(image.width(), image.height(), width, height), width,
+                           height);
 }
 
 }  // namespace ovanta

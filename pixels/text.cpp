@@ -16,9 +16,9 @@
 #include <utility>
 #include <vector>
 
-#include "pixels/builtin_font.h"
 #include "core/error.h"
 #include "core/rounding.h"
+#include "pixels/builtin_font.h"
 
 namespace ovanta {
 namespace {
@@ -29,13 +29,16 @@ const char* freetype_message(FT_Error error) {
 #undef FTERRORS_H_
 #define FT_ERRORDEF(e, v, s) {e, s},
 #define FT_ERROR_START_LIST {
-#define FT_ERROR_END_LIST {0, nullptr}};
+#define FT_ERROR_END_LIST \
+    { 0, nullptr }        \
+    }                     \
+    ;
     static const struct {
         int code;
         const char* message;
     } MESSAGES[] =
 #include FT_ERRORS_H
-    for (const auto& entry : MESSAGES) {
+        for (const auto& entry : MESSAGES) {
         if (entry.message != nullptr && entry.code == error) return entry.message;
     }
     return "unknown FreeType error";

@@ -3,9 +3,9 @@
 #include <exception>
 #include <utility>
 
+#include "core/error.h"
 #include "framing/frame_assets.h"
 #include "framing/render.h"
-#include "core/error.h"
 #include "pixels/resample.h"
 #include "preview/preview_geometry.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "palette/rgb.h"
-#include "framing/layout.h"
 #include "core/error.h"
+#include "framing/layout.h"
+#include "palette/rgb.h"
 #include "pixels/image.h"
 #include "preview/preview_request.h"
 

@@ -4,19 +4,18 @@
 
 #include "app/error_words.h"
 
-#include <chrono>
-#include <set>
-
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <chrono>
+#include <set>
 
 #include "app/batch_threads.h"
 #include "app/paths.h"
 #include "app/ui_language.h"
 #include "core/wording.h"
-#include "tests/app/app_fixture.h"
 #include "formats/decode.h"
+#include "tests/app/app_fixture.h"
 #include "tests/support/bad_inputs.h"
 #include "tests/support/fixtures.h"
 
@@ -45,11 +44,13 @@ std::vector<WordingCase> wording_cases() {
         {"other about another file", Error(ErrorKind::other, "out", "Permission denied"),
          "out：没有权限"},
         {"not found", Error(ErrorKind::not_found, PHOTO), "找不到该文件"},
-        {"a folder", Error(ErrorKind::not_regular_file, PHOTO, "a folder"), "不是照片文件（文件夹）"},
+        {"a folder", Error(ErrorKind::not_regular_file, PHOTO, "a folder"),
+         "不是照片文件（文件夹）"},
         {"cannot read", Error(ErrorKind::cannot_read, PHOTO, "Permission denied"),
          "无法读取该文件（没有权限）"},
         {"empty", Error(ErrorKind::empty_file, PHOTO), "文件是空的"},
-        {"not an image", Error(ErrorKind::not_an_image, PHOTO), "不是 JPEG、PNG、HEIC、AVIF、WebP 或 TIFF 图片"},
+        {"not an image", Error(ErrorKind::not_an_image, PHOTO),
+         "不是 JPEG、PNG、HEIC、AVIF、WebP 或 TIFF 图片"},
         {"file too large",
          Error(ErrorKind::file_too_large, PHOTO, "5.0 GiB; photo files of up to 4 GiB are read"),
          "文件太大，不可能是照片（5.0 GiB，照片文件最大只读取 4 GiB）"},
@@ -80,18 +81,21 @@ std::vector<WordingCase> wording_cases() {
         {"no free name", Error(ErrorKind::no_free_name, DESTINATION, "9999"),
          "没有与 out/x_framed.jpg 同类的可用输出文件名（编号直到 9999 都已被占用）"},
         {"exif too long", Error(ErrorKind::exif_too_long, DESTINATION, "70000"),
-         "无法写入 out/x_framed.jpg：EXIF 数据过长（70000 字节，一个 JPEG 数据段最多容纳 65,533 字节）"},
+         "无法写入 out/x_framed.jpg：EXIF 数据过长（70000 字节，一个 JPEG 数据段最多容纳 65,533 "
+         "字节）"},
         {"metadata too long",
          Error(ErrorKind::metadata_too_long, DESTINATION,
                "the IPTC data is too long (70,000 bytes; a JPEG holds at most 65,507)"),
          "无法写入 out/x_framed.jpg（IPTC 数据过长：70,000 字节，JPEG 最多容纳 65,507 字节）"},
-        {"font", Error(ErrorKind::font_unusable, fs::path("fonts") / "arialbd.ttf", "unknown file format"),
+        {"font",
+         Error(ErrorKind::font_unusable, fs::path("fonts") / "arialbd.ttf", "unknown file format"),
          "无法载入字体 fonts/arialbd.ttf（无法识别的文件格式）"},
         {"built-in font", Error(ErrorKind::font_unusable, {}, "invalid pixel size"),
          "无法载入字体（invalid pixel size）"},
         // The logo's own failure is worded too, without naming the logo again.
-        {"logo", Error(ErrorKind::logo_unusable, LOGO,
-                       Error(ErrorKind::truncated, LOGO, "Premature end of JPEG file")),
+        {"logo",
+         Error(ErrorKind::logo_unusable, LOGO,
+               Error(ErrorKind::truncated, LOGO, "Premature end of JPEG file")),
          "无法使用品牌 Logo assets/brand_logo.png：文件不完整（JPEG 数据提前结束）"},
         {"interrupted", Error(ErrorKind::interrupted, PHOTO), "运行被中断，未写入"},
     };
@@ -114,7 +118,8 @@ TEST_F(ErrorWordsTest, EveryKindInChineseAndInTheCommandLinesEnglish) {
     const UiTranslations english(UiLanguage::English);
     ASSERT_EQ(english.installed(), 1);
     for (const WordingCase& c : cases) {
-        EXPECT_EQ(error_words(c.error, PHOTO), QString::fromStdString(error_text(c.error, PHOTO))) << c.name;
+        EXPECT_EQ(error_words(c.error, PHOTO), QString::fromStdString(error_text(c.error, PHOTO)))
+            << c.name;
     }
     EXPECT_EQ(error_words(Error(ErrorKind::truncated, PHOTO, "Premature end of JPEG file"), PHOTO),
               QStringLiteral("the file is truncated: Premature end of JPEG file"));
@@ -126,11 +131,13 @@ TEST_F(ErrorWordsTest, EveryKindInChineseAndInTheCommandLinesEnglish) {
 TEST_F(ErrorWordsTest, EveryTextOfTheCoresTableHasChineseWords) {
     for (int kind = 0; kind <= static_cast<int>(ErrorKind::interrupted); ++kind) {
         const KindWording& wording = kind_wording(static_cast<ErrorKind>(kind));
-        for (const char* sentence : {wording.about, wording.about_detail, wording.naming, wording.naming_detail}) {
+        for (const char* sentence :
+             {wording.about, wording.about_detail, wording.naming, wording.naming_detail}) {
             const std::optional<QString> chinese = chinese_words(sentence);
             ASSERT_TRUE(chinese) << "kind " << kind << ": " << sentence;
             for (const char* hole : {"{file}", "{detail}"}) {
-                EXPECT_EQ(chinese->contains(QLatin1String(hole)), std::string_view(sentence).find(hole) != std::string_view::npos)
+                EXPECT_EQ(chinese->contains(QLatin1String(hole)),
+                          std::string_view(sentence).find(hole) != std::string_view::npos)
                     << sentence << ": " << hole;
             }
         }
@@ -171,12 +178,14 @@ TEST_F(ErrorWordsTest, KnownLibraryPhrasesAreTranslatedWithTheirValues) {
         QString chinese;
     };
     const Case cases[] = {
-        {"libjpeg, two values", "Not a JPEG file: starts with 0x6e 0x6f", "不是 JPEG 文件（开头为 0x6e 0x6f）"},
+        {"libjpeg, two values", "Not a JPEG file: starts with 0x6e 0x6f",
+         "不是 JPEG 文件（开头为 0x6e 0x6f）"},
         {"values in another order", "Corrupt JPEG data: 12 extraneous bytes before marker 0xc4",
          "JPEG 数据损坏：标记 0xc4 前有 12 个多余字节"},
         {"value leading", "IDAT: CRC error", "IDAT 数据块校验错误"},
         {"value dropped", "Insufficient memory (case 4)", "内存不足"},
-        {"a value that looks like a placeholder", "Huffman table %2 was not defined", "霍夫曼表 %2 未定义"},
+        {"a value that looks like a placeholder", "Huffman table %2 was not defined",
+         "霍夫曼表 %2 未定义"},
         {"system words in another case", "permission denied", "没有权限"},
         {"ours, with the format as a value", "the TIFF header is incomplete", "TIFF 文件头不完整"},
         {"unknown words as they stand", "Bogus widget", "Bogus widget"},
@@ -188,7 +197,8 @@ TEST_F(ErrorWordsTest, KnownLibraryPhrasesAreTranslatedWithTheirValues) {
     // In English a detail is shown as the library, the system or Ovanta gave
     // it, as the command line shows it.
     const UiTranslations english(UiLanguage::English);
-    for (const Case& c : cases) EXPECT_EQ(detail_words(c.detail), QString::fromStdString(c.detail)) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(detail_words(c.detail), QString::fromStdString(c.detail)) << c.name;
 }
 
 // Every detail the core gives for the damaged and hostile inputs of every
@@ -207,7 +217,8 @@ TEST_F(ErrorWordsTest, EveryDetailOfTheBadInputsHasWindowWords) {
             const bool value_kind = error.kind() == ErrorKind::image_too_large ||
                                     error.kind() == ErrorKind::out_of_memory;
             if (detail.empty() || value_kind) continue;
-            EXPECT_TRUE(find_phrase(detail)) << input.file << ": no window words for \"" << detail << "\"";
+            EXPECT_TRUE(find_phrase(detail))
+                << input.file << ": no window words for \"" << detail << "\"";
         }
     }
 }
@@ -241,8 +252,10 @@ TEST_F(ErrorWordsTest, BadPhotosInTheSummaryAndThePreviewAreNamedOnceWithoutThei
     EXPECT_EQ(lines[0], QStringLiteral("以下文件未能处理："));
     lines.removeFirst();
     lines.sort();  // they come in the order the photos finished
-    EXPECT_EQ(lines, QStringList({QStringLiteral("broken_01.jpg: 不是 JPEG、PNG、HEIC、AVIF、WebP 或 TIFF 图片"),
-                                  QStringLiteral("truncated.jpg: 文件不完整（JPEG 数据提前结束）")}));
+    EXPECT_EQ(
+        lines,
+        QStringList({QStringLiteral("broken_01.jpg: 不是 JPEG、PNG、HEIC、AVIF、WebP 或 TIFF 图片"),
+                     QStringLiteral("truncated.jpg: 文件不完整（JPEG 数据提前结束）")}));
     EXPECT_FALSE(dialogs_.boxes[0].text.contains(folder));
 
     // The preview area shows the selected photo; its failure does not name it.
@@ -252,7 +265,8 @@ TEST_F(ErrorWordsTest, BadPhotosInTheSummaryAndThePreviewAreNamedOnceWithoutThei
     ASSERT_TRUE(app->preview_worker->wait_idle(60s));
     app->_handle_events();
     EXPECT_EQ(app->preview_status_var.get(), "无法生成预览：文件不完整（JPEG 数据提前结束）");
-    EXPECT_EQ(app->preview_label->text(), QStringLiteral("无法生成预览：文件不完整（JPEG 数据提前结束）"));
+    EXPECT_EQ(app->preview_label->text(),
+              QStringLiteral("无法生成预览：文件不完整（JPEG 数据提前结束）"));
 }
 
 TEST_F(ErrorWordsTest, TheEnglishWindowWordsTheSameFailuresInEnglish) {

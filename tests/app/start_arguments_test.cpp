@@ -29,7 +29,8 @@ TEST(StartArguments, PathsOptionsAndTheEndOfOptions) {
         {"short help", {"-h"}, {}, true},
         {"version", {"--version"}, {}, false, true},
         {"an unknown option", {"-x", "--y", "a.jpg"}, {"/home/ada/a.jpg"}, false, false, "-x"},
-        {"names after --, even dashed ones", {"--", "-x.jpg", "--help"},
+        {"names after --, even dashed ones",
+         {"--", "-x.jpg", "--help"},
          {"/home/ada/-x.jpg", "/home/ada/--help"}},
         {"a lone dash is a name", {"-"}, {"/home/ada/-"}},
     };
@@ -57,8 +58,9 @@ TEST_F(AppTest, StartPathsJoinTheListAsADropOfThem) {
     dropped->_add_dropped({dir_ / "drop", dir_ / "drop" / "b.jpg", dir_ / "single.JPG"});
 
     EXPECT_EQ(rows(*started), rows(*dropped));
-    EXPECT_EQ(started->files, (std::vector<fs::path>{dir_ / "drop" / "a.png",
-                                                     dir_ / "drop" / "b.jpg", dir_ / "single.JPG"}));
+    EXPECT_EQ(started->files,
+              (std::vector<fs::path>{dir_ / "drop" / "a.png", dir_ / "drop" / "b.jpg",
+                                     dir_ / "single.JPG"}));
     EXPECT_EQ(started->output_var.get(), path_utf8(dir_ / "drop" / "framed-output"));
     EXPECT_EQ(started->status_var.get(), dropped->status_var.get());
 }

@@ -22,7 +22,8 @@ TEST(ErrorText, NamesTheFileOnlyWhenTheLineIsNotAboutIt) {
     const fs::path out = fs::path("out") / "x_framed.jpg";
     const WordingCase cases[] = {
         {"not an image", Error(ErrorKind::not_an_image, photo),
-         "in/x.jpg is not a JPEG, PNG, HEIC, AVIF, WebP or TIFF image", "not a JPEG, PNG, HEIC, AVIF, WebP or TIFF image"},
+         "in/x.jpg is not a JPEG, PNG, HEIC, AVIF, WebP or TIFF image",
+         "not a JPEG, PNG, HEIC, AVIF, WebP or TIFF image"},
         {"not found", Error(ErrorKind::not_found, photo), "in/x.jpg: no such file", "no such file"},
         {"a folder", Error(ErrorKind::not_regular_file, photo, "a folder"),
          "in/x.jpg is a folder, not a photo file", "it is a folder, not a photo file"},
@@ -42,9 +43,12 @@ TEST(ErrorText, NamesTheFileOnlyWhenTheLineIsNotAboutIt) {
          "cannot write out/x_framed.jpg: the EXIF data is too long (70000 bytes; one JPEG segment "
          "holds at most 65,533)"},
         {"other metadata too long",
-         Error(ErrorKind::metadata_too_long, out, "the IPTC data is too long (70,000 bytes; a JPEG holds at most 65,507)"),
-         "cannot write out/x_framed.jpg: the IPTC data is too long (70,000 bytes; a JPEG holds at most 65,507)",
-         "cannot write out/x_framed.jpg: the IPTC data is too long (70,000 bytes; a JPEG holds at most 65,507)"},
+         Error(ErrorKind::metadata_too_long, out,
+               "the IPTC data is too long (70,000 bytes; a JPEG holds at most 65,507)"),
+         "cannot write out/x_framed.jpg: the IPTC data is too long (70,000 bytes; a JPEG holds at "
+         "most 65,507)",
+         "cannot write out/x_framed.jpg: the IPTC data is too long (70,000 bytes; a JPEG holds at "
+         "most 65,507)"},
         {"plain text", Error("something odd"), "something odd", "something odd"},
     };
     for (const WordingCase& c : cases) {
@@ -59,9 +63,10 @@ TEST(ErrorCause, KeptAsDataAndWordedWithoutItsFile) {
     const Error cause(ErrorKind::truncated, logo, "Premature end of JPEG file");
     const Error error(ErrorKind::logo_unusable, logo, cause);
     EXPECT_EQ(error.detail(), "the file is truncated: Premature end of JPEG file");
-    EXPECT_EQ(error_text(error, "x.jpg"),
-              "cannot use the brand logo assets/brand_logo.png: the file is truncated: Premature end "
-              "of JPEG file");
+    EXPECT_EQ(
+        error_text(error, "x.jpg"),
+        "cannot use the brand logo assets/brand_logo.png: the file is truncated: Premature end "
+        "of JPEG file");
     const Error copy = error;  // as a batch outcome or a window message carries it
     ASSERT_NE(copy.cause(), nullptr);
     EXPECT_EQ(copy.cause()->kind(), ErrorKind::truncated);

@@ -2,27 +2,24 @@
 // and CMYK and grey photos turned into sRGB through their own profile as
 // LittleCMS's own transform does it (the grey ones exactly).
 
-#include "colour/icc_profile.h"
-#include "formats/jpeg_icc_chunks.h"
-
 #include <gtest/gtest.h>
-
+#include <jpeglib.h>
 #include <lcms2.h>
 
 #include <algorithm>
 #include <csetjmp>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>
-
-#include "formats/decode.h"
+#include "colour/icc_profile.h"
 #include "core/error.h"
+#include "formats/decode.h"
+#include "formats/jpeg_icc_chunks.h"
 #include "formats/photo_file.h"
 #include "tests/support/fixtures.h"
 
@@ -66,7 +63,8 @@ TEST(ReadIccHeader, AcceptsRealProfilesAndRejectsMalformedOnes) {
     Bytes no_signature = srgb;
     no_signature[36] = 'x';
     Bytes tag_past_end = srgb;
-    put32(tag_past_end, 128 + 4 + 4, static_cast<std::uint32_t>(srgb.size() - 2));  // first tag's offset
+    put32(tag_past_end, 128 + 4 + 4,
+          static_cast<std::uint32_t>(srgb.size() - 2));  // first tag's offset
     Bytes too_many_tags = srgb;
     put32(too_many_tags, 128, 100'000);
     struct Bad {
@@ -89,7 +87,8 @@ TEST(IccChunks, SplitAndJoinRoundTripAndBrokenSetsGiveNothing) {
     const Bytes profile = testing::make_icc_profile(TestProfile::adobe_rgb);
     // Down to the smallest chunks that still carry it in 255 segments.
     const std::size_t smallest = 14 + (profile.size() + 254) / 255;
-    for (const std::size_t payload : {smallest, std::size_t{100}, profile.size() + 14, std::size_t{65'533}}) {
+    for (const std::size_t payload :
+         {smallest, std::size_t{100}, profile.size() + 14, std::size_t{65'533}}) {
         const auto payloads = split_icc_into_app2(profile, payload);
         ASSERT_FALSE(payloads.empty()) << payload;
         std::vector<IccChunk> chunks;
@@ -159,7 +158,8 @@ bool read_raw(const Bytes* file, RawJpeg* out, RawJob* job) {
     out->height = static_cast<int>(job->cinfo.output_height);
     out->samples.resize(static_cast<std::size_t>(out->width) * out->height * 4);
     while (job->cinfo.output_scanline < job->cinfo.output_height) {
-        JSAMPROW row = out->samples.data() + std::size_t{job->cinfo.output_scanline} * out->width * 4;
+        JSAMPROW row =
+            out->samples.data() + std::size_t{job->cinfo.output_scanline} * out->width * 4;
         jpeg_read_scanlines(&job->cinfo, &row, 1);
     }
     jpeg_finish_decompress(&job->cinfo);
@@ -169,7 +169,8 @@ bool read_raw(const Bytes* file, RawJpeg* out, RawJob* job) {
 
 Bytes lcms_srgb(const Bytes& profile, const Bytes& samples, cmsUInt32Number input_format,
                 cmsUInt32Number intent) {
-    cmsHPROFILE source = cmsOpenProfileFromMem(profile.data(), static_cast<cmsUInt32Number>(profile.size()));
+    cmsHPROFILE source =
+        cmsOpenProfileFromMem(profile.data(), static_cast<cmsUInt32Number>(profile.size()));
     cmsHPROFILE srgb = cmsCreate_sRGBProfile();
     cmsHTRANSFORM transform = cmsCreateTransform(source, input_format, srgb, TYPE_RGB_8, intent, 0);
     const std::size_t channels = T_CHANNELS(input_format) + T_EXTRA(input_format);
@@ -224,8 +225,9 @@ TEST(DecodePhoto, CmykThroughItsProfileMatchesLittleCmsItself) {
         RawJpeg raw;
         auto job = std::make_unique<RawJob>();
         ASSERT_TRUE(read_raw(&file, &raw, job.get())) << c.name;
-        const Bytes expected = lcms_srgb(profile, raw.samples, c.plain ? TYPE_CMYK_8 : TYPE_CMYK_8_REV,
-                                         INTENT_RELATIVE_COLORIMETRIC);
+        const Bytes expected =
+            lcms_srgb(profile, raw.samples, c.plain ? TYPE_CMYK_8 : TYPE_CMYK_8_REV,
+                      INTENT_RELATIVE_COLORIMETRIC);
         const PhotoFile photo = open_photo(path);
         EXPECT_EQ(photo.color_model, ColorModel::cmyk) << c.name;
         EXPECT_EQ(photo.icc_profile, profile) << c.name;
@@ -247,9 +249,11 @@ TEST(DecodePhoto, CmykThroughItsProfileMatchesLittleCmsItself) {
         // profile's colours differ (the test profile's blacks are not 0).
         testing::JpegFixture without = fixture;
         without.icc_profile.clear();
-        testing::write_test_jpeg(dir / "without.jpg", testing::asymmetric_image(width, height), without);
+        testing::write_test_jpeg(dir / "without.jpg", testing::asymmetric_image(width, height),
+                                 without);
         const Image naive = decode_photo(open_photo(dir / "without.jpg"));
-        EXPECT_FALSE(std::equal(naive.data(), naive.data() + naive.size_bytes(), image.data())) << c.name;
+        EXPECT_FALSE(std::equal(naive.data(), naive.data() + naive.size_bytes(), image.data()))
+            << c.name;
 
         // The RGBA decode converts alike and is opaque.
         DecodeOptions rgba;
@@ -259,7 +263,8 @@ TEST(DecodePhoto, CmykThroughItsProfileMatchesLittleCmsItself) {
         for (std::size_t i = 0; i < expected.size() / 3; ++i) {
             same = same && with_alpha.data()[i * 4] == image.data()[i * 3] &&
                    with_alpha.data()[i * 4 + 1] == image.data()[i * 3 + 1] &&
-                   with_alpha.data()[i * 4 + 2] == image.data()[i * 3 + 2] && with_alpha.data()[i * 4 + 3] == 255;
+                   with_alpha.data()[i * 4 + 2] == image.data()[i * 3 + 2] &&
+                   with_alpha.data()[i * 4 + 3] == 255;
         }
         EXPECT_TRUE(same) << c.name;
 
@@ -269,7 +274,8 @@ TEST(DecodePhoto, CmykThroughItsProfileMatchesLittleCmsItself) {
         while (scan + 4 < file.size() && !(file[scan] == 0xFF && file[scan + 1] == 0xDA)) {
             scan += 2 + ((std::size_t{file[scan + 2]} << 8) | file[scan + 3]);
         }
-        const Bytes cut(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(scan + (file.size() - scan) / 2));
+        const Bytes cut(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(
+                                                         scan + (file.size() - scan) / 2));
         const PhotoFile truncated = open_photo_bytes(cut, "cut.jpg");
         EXPECT_THROW(decode_photo(truncated), Error) << c.name;
     }
@@ -286,7 +292,8 @@ TEST(DecodePhoto, ProfilesDecideConversionAndWhatTheColoursAreIn) {
     // The grey levels the fixtures store, and what the grey profile makes of them.
     Bytes levels;
     for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x) levels.push_back(testing::fixture_grey(picture.pixel(x, y)));
+        for (int x = 0; x < picture.width(); ++x)
+            levels.push_back(testing::fixture_grey(picture.pixel(x, y)));
     }
     const Bytes grey_in_srgb = lcms_srgb(grey, levels, TYPE_GRAY_8, INTENT_PERCEPTUAL);
 
@@ -295,7 +302,8 @@ TEST(DecodePhoto, ProfilesDecideConversionAndWhatTheColoursAreIn) {
         fs::path path;
         Bytes expected_profile;  // what the decoded colours are in
         bool grey_converted;
-        fs::path twin = {};  // the same pixels without a profile (JPEG levels are not the fixture's)
+        fs::path twin =
+            {};  // the same pixels without a profile (JPEG levels are not the fixture's)
     };
     std::vector<Case> cases;
     const auto jpeg = [&](const char* name, testing::JpegKind kind, const Bytes& profile) {
@@ -314,16 +322,27 @@ TEST(DecodePhoto, ProfilesDecideConversionAndWhatTheColoursAreIn) {
         testing::write_test_png(path, picture, fixture);
         return path;
     };
-    cases.push_back({"RGB JPEG, Adobe RGB", jpeg("rgb-adobe", testing::JpegKind::rgb, adobe), adobe, false});
-    cases.push_back({"RGB JPEG, malformed profile", jpeg("rgb-bad", testing::JpegKind::rgb, malformed), {}, false});
-    cases.push_back({"RGB JPEG, grey profile", jpeg("rgb-grey", testing::JpegKind::rgb, grey), {}, false});
+    cases.push_back(
+        {"RGB JPEG, Adobe RGB", jpeg("rgb-adobe", testing::JpegKind::rgb, adobe), adobe, false});
+    cases.push_back({"RGB JPEG, malformed profile",
+                     jpeg("rgb-bad", testing::JpegKind::rgb, malformed),
+                     {},
+                     false});
+    cases.push_back(
+        {"RGB JPEG, grey profile", jpeg("rgb-grey", testing::JpegKind::rgb, grey), {}, false});
     const fs::path grey_none = jpeg("grey-none", testing::JpegKind::grey, {});
-    cases.push_back({"grey JPEG, grey profile", jpeg("grey-grey", testing::JpegKind::grey, grey), {}, true,
+    cases.push_back({"grey JPEG, grey profile",
+                     jpeg("grey-grey", testing::JpegKind::grey, grey),
+                     {},
+                     true,
                      grey_none});
     cases.push_back({"grey JPEG, no profile", grey_none, {}, false});
-    cases.push_back({"RGB PNG, Adobe RGB", png("rgb-adobe", testing::PngKind::rgb, adobe), adobe, false});
-    cases.push_back({"palette PNG, Adobe RGB", png("palette-adobe", testing::PngKind::palette, adobe), adobe, false});
-    cases.push_back({"grey PNG, grey profile", png("grey-grey", testing::PngKind::grey, grey), {}, true});
+    cases.push_back(
+        {"RGB PNG, Adobe RGB", png("rgb-adobe", testing::PngKind::rgb, adobe), adobe, false});
+    cases.push_back({"palette PNG, Adobe RGB",
+                     png("palette-adobe", testing::PngKind::palette, adobe), adobe, false});
+    cases.push_back(
+        {"grey PNG, grey profile", png("grey-grey", testing::PngKind::grey, grey), {}, true});
 
     for (const Case& c : cases) {
         const PhotoFile photo = open_photo(c.path);
@@ -335,13 +354,15 @@ TEST(DecodePhoto, ProfilesDecideConversionAndWhatTheColoursAreIn) {
             if (!c.twin.empty()) {
                 const Image plain = decode_photo(open_photo(c.twin));
                 Bytes twin_levels;
-                for (std::size_t i = 0; i < plain.size_bytes(); i += 3) twin_levels.push_back(plain.data()[i]);
+                for (std::size_t i = 0; i < plain.size_bytes(); i += 3)
+                    twin_levels.push_back(plain.data()[i]);
                 expected = lcms_srgb(grey, twin_levels, TYPE_GRAY_8, INTENT_PERCEPTUAL);
             }
             ASSERT_EQ(image.size_bytes(), expected.size()) << c.name;
             EXPECT_TRUE(std::equal(expected.begin(), expected.end(), image.data())) << c.name;
         } else if (c.path.extension() == ".png" && photo.color_model == ColorModel::grey) {
-            EXPECT_EQ(image.data()[0], levels[0]) << c.name << ": grey without profile is replicated";
+            EXPECT_EQ(image.data()[0], levels[0])
+                << c.name << ": grey without profile is replicated";
         }
     }
 }

@@ -415,8 +415,8 @@ TEST(DecodePhoto, BadInputsFailWithAMessageNamingTheFile) {
 
     const std::vector<BadInputCase> cases = {
         {"empty.jpg", bytes({}), "is empty", ErrorKind::empty_file},
-        {"text.jpg", bytes({'h', 'e', 'l', 'l', 'o', '\n'}), "not a JPEG, PNG, HEIC, AVIF, WebP or TIFF image",
-         ErrorKind::not_an_image},
+        {"text.jpg", bytes({'h', 'e', 'l', 'l', 'o', '\n'}),
+         "not a JPEG, PNG, HEIC, AVIF, WebP or TIFF image", ErrorKind::not_an_image},
         {"folder.jpg", [](const auto& p) { std::filesystem::create_directory(p); }, "folder",
          ErrorKind::not_regular_file},
         {"missing.jpg", [](const auto&) {}, "no such file", ErrorKind::not_found},

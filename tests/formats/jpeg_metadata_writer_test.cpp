@@ -2,8 +2,6 @@
 // profile, XMP (extended packet included) and IPTC come out as went in, and
 // what a JPEG cannot hold fails before any file exists.
 
-#include "formats/jpeg_writer.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "core/error.h"
+#include "formats/jpeg_writer.h"
 #include "formats/photo_file.h"
 #include "tests/support/fixtures.h"
 
@@ -24,16 +23,19 @@ const std::string GUID = "A1B2C3D4E5F60718293A4B5C6D7E8F90";
 
 std::string xmp_naming_extension() {
     return "<x:xmpmeta><rdf:Description xmlns:xmpNote=\"http://ns.adobe.com/xmp/note/\" "
-           "xmpNote:HasExtendedXMP=\"" + GUID + "\"/></x:xmpmeta>";
+           "xmpNote:HasExtendedXMP=\"" +
+           GUID + "\"/></x:xmpmeta>";
 }
 
 TEST(WriteJpegMetadata, EverySegmentReadsBackAsItWent) {
-    const Bytes exif = testing::make_exif_tiff({{271, std::string("Maker")}, {274, std::vector<std::uint16_t>{1}}});
+    const Bytes exif = testing::make_exif_tiff(
+        {{271, std::string("Maker")}, {274, std::vector<std::uint16_t>{1}}});
     const Bytes profile = testing::make_icc_profile(testing::TestProfile::adobe_rgb);
     Bytes long_profile = profile;
     long_profile.resize(200'000, 7);  // four APP2 chunks
     std::string extended;
-    while (extended.size() < 140'000) extended += "<rdf:li>k" + std::to_string(extended.size()) + "</rdf:li>";
+    while (extended.size() < 140'000)
+        extended += "<rdf:li>k" + std::to_string(extended.size()) + "</rdf:li>";
     const Bytes iptc = {0x1C, 0x02, 0x50, 0x00, 0x03, 'A', 'n', 'n'};
     const Bytes odd_iptc = {0x1C, 0x02, 0x50, 0x00, 0x02, 'A', 'n'};
 
@@ -65,7 +67,8 @@ TEST(WriteJpegMetadata, EverySegmentReadsBackAsItWent) {
         metadata.iptc = c.iptc;
         const fs::path path = dir / (std::string(c.name) + ".jpg");
         const Image image = testing::asymmetric_image(10, 8);
-        write_jpeg(path, image.width(), image.height(), 3, [&](int y) { return image.row(y); }, metadata);
+        write_jpeg(
+            path, image.width(), image.height(), 3, [&](int y) { return image.row(y); }, metadata);
 
         const PhotoFile photo = open_photo(path);
         EXPECT_EQ(photo.exif, exif) << c.name;
@@ -100,7 +103,8 @@ TEST(WriteJpegMetadata, WhatAJpegCannotHoldFailsBeforeAnyFileExists) {
         const fs::path path = dir / "a_framed.jpg";
         const Image image = testing::asymmetric_image(4, 4);
         try {
-            write_jpeg(path, 4, 4, 3, [&](int y) { return image.row(y); }, c.metadata);
+            write_jpeg(
+                path, 4, 4, 3, [&](int y) { return image.row(y); }, c.metadata);
             ADD_FAILURE() << c.name << ": written";
         } catch (const Error& error) {
             const std::string message = error.what();
@@ -112,7 +116,8 @@ TEST(WriteJpegMetadata, WhatAJpegCannotHoldFailsBeforeAnyFileExists) {
     // The largest of each that does fit is written.
     JpegMetadata largest{exif, {}, std::string(65'504, 'x'), {}, {}, Bytes(65'505, 0x1C)};
     const Image image = testing::asymmetric_image(4, 4);
-    EXPECT_NO_THROW(write_jpeg(dir / "largest.jpg", 4, 4, 3, [&](int y) { return image.row(y); }, largest));
+    EXPECT_NO_THROW(write_jpeg(
+        dir / "largest.jpg", 4, 4, 3, [&](int y) { return image.row(y); }, largest));
 }
 
 }  // namespace

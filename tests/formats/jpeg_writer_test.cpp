@@ -1,6 +1,7 @@
 #include "formats/jpeg_writer.h"
 
 #include <gtest/gtest.h>
+#include <jpeglib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -12,8 +13,6 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <jpeglib.h>
 
 #include "core/error.h"
 #include "formats/file_writer.h"
@@ -38,10 +37,12 @@ std::vector<Segment> header_segments(const std::vector<std::uint8_t>& file) {
     if (file.size() < 4 || file[0] != 0xFF || file[1] != 0xD8) throw std::runtime_error("no SOI");
     std::size_t at = 2;
     while (at + 4 <= file.size()) {
-        if (file[at] != 0xFF) throw std::runtime_error("expected a marker at " + std::to_string(at));
+        if (file[at] != 0xFF)
+            throw std::runtime_error("expected a marker at " + std::to_string(at));
         const int marker = file[at + 1];
         const std::size_t length = (std::size_t{file[at + 2]} << 8) | file[at + 3];
-        if (length < 2 || at + 2 + length > file.size()) throw std::runtime_error("bad segment length");
+        if (length < 2 || at + 2 + length > file.size())
+            throw std::runtime_error("bad segment length");
         segments.push_back({marker, {file.begin() + at + 4, file.begin() + at + 2 + length}});
         if (marker == 0xDA) break;  // SOS: entropy-coded data follows
         at += 2 + length;
@@ -94,16 +95,19 @@ bool decode_into(const std::vector<std::uint8_t>* file, Decoded* out, DecodeJob*
         out->v_samp.push_back(cinfo->comp_info[c].v_samp_factor);
     }
     if (cinfo->quant_tbl_ptrs[0] != nullptr) {
-        for (int i = 0; i < DCTSIZE2; ++i) out->luminance_table.push_back(cinfo->quant_tbl_ptrs[0]->quantval[i]);
+        for (int i = 0; i < DCTSIZE2; ++i)
+            out->luminance_table.push_back(cinfo->quant_tbl_ptrs[0]->quantval[i]);
     }
     if (cinfo->dc_huff_tbl_ptrs[0] != nullptr) {
-        for (int i = 1; i <= 16; ++i) out->dc_luminance_bits.push_back(cinfo->dc_huff_tbl_ptrs[0]->bits[i]);
+        for (int i = 1; i <= 16; ++i)
+            out->dc_luminance_bits.push_back(cinfo->dc_huff_tbl_ptrs[0]->bits[i]);
     }
     cinfo->out_color_space = JCS_RGB;
     jpeg_start_decompress(cinfo);
     out->rgb.resize(static_cast<std::size_t>(out->width) * out->height * 3);
     while (cinfo->output_scanline < cinfo->output_height) {
-        JSAMPROW row = out->rgb.data() + static_cast<std::size_t>(cinfo->output_scanline) * out->width * 3;
+        JSAMPROW row =
+            out->rgb.data() + static_cast<std::size_t>(cinfo->output_scanline) * out->width * 3;
         jpeg_read_scanlines(cinfo, &row, 1);
     }
     jpeg_finish_decompress(cinfo);
@@ -127,7 +131,8 @@ std::vector<std::uint8_t> tiff_block(std::size_t size) {
 
 std::vector<std::string> folder_entries(const fs::path& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -155,12 +160,13 @@ Image noisy_image(int width, int height) {
 // IJG quality 95 scales the JPEG standard's example luminance table (Annex K)
 // by 10 %: (q * 10 + 50) / 100, at least 1. E.g. 16 -> 2, 109 -> 11.
 const int LUMINANCE_Q95[64] = {
-    2, 1, 1, 2, 2, 4,  5,  6,  1, 1, 1, 2, 3,  6,  6,  6,  1, 1, 2, 2, 4,  6,  7,  6,
-    1, 2, 2, 3, 5, 9,  8,  6,  2, 2, 4, 6, 7,  11, 10, 8,  2, 4, 6, 6, 8,  10, 11, 9,
-    5, 6, 8, 9, 10, 12, 12, 10, 7, 9, 10, 10, 11, 10, 10, 10,
+    2, 1,  1,  2, 2, 4, 5, 6, 1,  1,  1,  2,  3, 6, 6,  6,  1,  1,  2,  2,  4, 6,
+    7, 6,  1,  2, 2, 3, 5, 9, 8,  6,  2,  2,  4, 6, 7,  11, 10, 8,  2,  4,  6, 6,
+    8, 10, 11, 9, 5, 6, 8, 9, 10, 12, 12, 10, 7, 9, 10, 10, 11, 10, 10, 10,
 };
 // Code lengths of the standard DC luminance Huffman table (Annex K.3).
-const std::vector<int> STANDARD_DC_LUMINANCE_BITS = {0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0};
+const std::vector<int> STANDARD_DC_LUMINANCE_BITS = {0, 1, 5, 1, 1, 1, 1, 1,
+                                                     1, 0, 0, 0, 0, 0, 0, 0};
 
 struct RoundTripCase {
     const char* name;
@@ -180,7 +186,8 @@ TEST(WriteJpeg, RoundTripKeepsSizeSettingsAndExif) {
     for (const RoundTripCase& c : ROUND_TRIPS) {
         const Image image = testing::asymmetric_image(c.width, c.height, c.channels);
         const std::vector<std::uint8_t> tiff = tiff_block(c.exif_size);
-        const fs::path path = dir / (std::to_string(c.width) + "x" + std::to_string(c.exif_size) + ".jpg");
+        const fs::path path =
+            dir / (std::to_string(c.width) + "x" + std::to_string(c.exif_size) + ".jpg");
         write_jpeg(path, image, tiff);
         const std::vector<std::uint8_t> file = testing::read_bytes(path);
 
@@ -190,7 +197,8 @@ TEST(WriteJpeg, RoundTripKeepsSizeSettingsAndExif) {
         ASSERT_EQ(decoded.components, 3) << c.name;
         EXPECT_EQ(decoded.h_samp, (std::vector<int>{1, 1, 1})) << c.name << ": 4:4:4";
         EXPECT_EQ(decoded.v_samp, (std::vector<int>{1, 1, 1})) << c.name << ": 4:4:4";
-        EXPECT_EQ(decoded.luminance_table, std::vector<int>(LUMINANCE_Q95, LUMINANCE_Q95 + 64)) << c.name;
+        EXPECT_EQ(decoded.luminance_table, std::vector<int>(LUMINANCE_Q95, LUMINANCE_Q95 + 64))
+            << c.name;
         EXPECT_EQ(decoded.dc_luminance_bits, STANDARD_DC_LUMINANCE_BITS) << c.name;
         EXPECT_FALSE(decoded.progressive) << c.name;
 
@@ -199,10 +207,12 @@ TEST(WriteJpeg, RoundTripKeepsSizeSettingsAndExif) {
             for (int x = 0; x < c.width; ++x)
                 for (int k = 0; k < 3; ++k) {
                     const int written = image.pixel(x, y)[k];
-                    const int read = decoded.rgb[(static_cast<std::size_t>(y) * c.width + x) * 3 + k];
+                    const int read =
+                        decoded.rgb[(static_cast<std::size_t>(y) * c.width + x) * 3 + k];
                     total_error += std::abs(written - read);
                 }
-        EXPECT_LT(total_error / (c.width * c.height * 3), 2.0) << c.name << ": quality 95 keeps the pixels close";
+        EXPECT_LT(total_error / (c.width * c.height * 3), 2.0)
+            << c.name << ": quality 95 keeps the pixels close";
 
         // Segments: SOF0 (baseline), exactly one APP1 holding "Exif\0\0" and
         // the TIFF block, no other APPn (a JFIF APP0 would be allowed), no COM.
@@ -212,11 +222,13 @@ TEST(WriteJpeg, RoundTripKeepsSizeSettingsAndExif) {
             if (s.marker == 0xE1) {
                 ++app1;
                 ASSERT_EQ(s.payload.size(), 6 + tiff.size()) << c.name;
-                EXPECT_EQ(std::string(s.payload.begin(), s.payload.begin() + 6), std::string("Exif\0\0", 6))
+                EXPECT_EQ(std::string(s.payload.begin(), s.payload.begin() + 6),
+                          std::string("Exif\0\0", 6))
                     << c.name;
                 EXPECT_TRUE(std::equal(tiff.begin(), tiff.end(), s.payload.begin() + 6)) << c.name;
             } else if (s.marker == 0xE0) {
-                EXPECT_EQ(std::string(s.payload.begin(), s.payload.begin() + 5), std::string("JFIF\0", 5))
+                EXPECT_EQ(std::string(s.payload.begin(), s.payload.begin() + 5),
+                          std::string("JFIF\0", 5))
                     << c.name;
             } else {
                 EXPECT_FALSE(app) << c.name << ": APP" << (s.marker - 0xE0);
@@ -250,12 +262,13 @@ TEST(WriteJpeg, StreamsRowsInOrderFromTheSource) {
     const fs::path dir = testing::fresh_temp_dir("jpeg_row_source");
     const Image image = testing::asymmetric_image(24, 17, 4);
     std::vector<int> asked;
-    write_jpeg(dir / "streamed.jpg", 24, 17, 4,
-               [&](int y) {
-                   asked.push_back(y);
-                   return image.row(y);
-               },
-               tiff_block(10));
+    write_jpeg(
+        dir / "streamed.jpg", 24, 17, 4,
+        [&](int y) {
+            asked.push_back(y);
+            return image.row(y);
+        },
+        tiff_block(10));
     std::vector<int> expected(17);
     for (int y = 0; y < 17; ++y) expected[y] = y;
     EXPECT_EQ(asked, expected);
@@ -288,11 +301,13 @@ TEST(WriteJpeg, TooLongExifFailsBeforeCreatingAFile) {
     const fs::path dir = testing::fresh_temp_dir("jpeg_exif_too_long");
     for (const TooLongCase& c : cases) {
         try {
-            write_jpeg(dir / "a_framed.jpg", testing::asymmetric_image(8, 8), tiff_block(c.tiff_size));
+            write_jpeg(dir / "a_framed.jpg", testing::asymmetric_image(8, 8),
+                       tiff_block(c.tiff_size));
             ADD_FAILURE() << c.name << ": written";
         } catch (const Error& error) {
             const std::string message = error.what();
-            EXPECT_NE(message.find("EXIF data is too long"), std::string::npos) << c.name << ": " << message;
+            EXPECT_NE(message.find("EXIF data is too long"), std::string::npos)
+                << c.name << ": " << message;
             EXPECT_NE(message.find("a_framed.jpg"), std::string::npos) << c.name << ": " << message;
         }
         EXPECT_TRUE(folder_entries(dir).empty()) << c.name << ": " << joined(folder_entries(dir));
@@ -376,8 +391,9 @@ TEST(WriteJpeg, RefusesImagesAJpegCannotHold) {
     const fs::path dir = testing::fresh_temp_dir("jpeg_bad_arguments");
     const std::vector<std::uint8_t> row(65'501 * 4, 128);
     for (const BadArgumentCase& c : cases) {
-        EXPECT_THROW(write_jpeg(dir / "a.jpg", c.width, c.height, c.channels,
-                                [&](int) { return row.data(); }, tiff_block(10)),
+        EXPECT_THROW(write_jpeg(
+                         dir / "a.jpg", c.width, c.height, c.channels,
+                         [&](int) { return row.data(); }, tiff_block(10)),
                      Error)
             << c.name;
         EXPECT_TRUE(folder_entries(dir).empty()) << c.name;
@@ -429,7 +445,8 @@ TEST_F(FullDisk, FailedWriteLeavesNoFileAndNoTemporary) {
             write_jpeg(path, noisy_image(c.width, c.height), tiff_block(200));
             ADD_FAILURE() << c.name << ": written";
         } catch (const Error& error) {
-            EXPECT_EQ(std::string(error.what()), "cannot write " + path.string() + ": No space left on device")
+            EXPECT_EQ(std::string(error.what()),
+                      "cannot write " + path.string() + ": No space left on device")
                 << c.name;
         }
         EXPECT_TRUE(folder_entries(dir).empty()) << c.name << ": " << joined(folder_entries(dir));
@@ -455,12 +472,13 @@ TEST(WriteJpeg, FailingRowSourcePassesItsErrorOnAndLeavesNothing) {
     const fs::path dir = testing::fresh_temp_dir("jpeg_failing_source");
     const Image image = testing::asymmetric_image(16, 16, 4);
     try {
-        write_jpeg(dir / "a_framed.jpg", 16, 16, 4,
-                   [&](int y) -> const std::uint8_t* {
-                       if (y == 9) throw Error("cannot decode photo.jpg: premature end of data");
-                       return image.row(y);
-                   },
-                   tiff_block(10));
+        write_jpeg(
+            dir / "a_framed.jpg", 16, 16, 4,
+            [&](int y) -> const std::uint8_t* {
+                if (y == 9) throw Error("cannot decode photo.jpg: premature end of data");
+                return image.row(y);
+            },
+            tiff_block(10));
         ADD_FAILURE() << "written";
     } catch (const Error& error) {
         EXPECT_EQ(std::string(error.what()), "cannot decode photo.jpg: premature end of data");

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "formats/decode.h"
 #include "core/error.h"
+#include "formats/decode.h"
 #include "tests/support/deadline.h"
 #include "tests/support/fixtures.h"
 

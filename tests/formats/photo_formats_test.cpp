@@ -7,17 +7,17 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <functional>
+#include <iostream>
 #include <string>
 
-#include "formats/decode.h"
-#include "core/error.h"
 #include "colour/icc_profile.h"
 #include "colour/nclx_profile.h"
-#include "pixels/orientation.h"
+#include "core/error.h"
+#include "formats/decode.h"
 #include "formats/photo_file.h"
 #include "formats/tiff_metadata.h"
+#include "pixels/orientation.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/format_fixtures.h"
 
@@ -35,7 +35,8 @@ using testing::WebpFixture;
 using Bytes = std::vector<std::uint8_t>;
 
 std::string colour_text(const std::uint8_t* p) {
-    return "(" + std::to_string(p[0]) + ", " + std::to_string(p[1]) + ", " + std::to_string(p[2]) + ")";
+    return "(" + std::to_string(p[0]) + ", " + std::to_string(p[1]) + ", " + std::to_string(p[2]) +
+           ")";
 }
 
 // The pixel at the middle of each quadrant is that quadrant's colour, within
@@ -48,8 +49,8 @@ std::string colour_text(const std::uint8_t* p) {
         const Rgba want = QUADRANT_COLOURS[q];
         if (std::abs(p[0] - want.r) > tolerance || std::abs(p[1] - want.g) > tolerance ||
             std::abs(p[2] - want.b) > tolerance) {
-            return ::testing::AssertionFailure()
-                   << "quadrant " << q << " is " << colour_text(p) << ", not " << colour_text(&want.r);
+            return ::testing::AssertionFailure() << "quadrant " << q << " is " << colour_text(p)
+                                                 << ", not " << colour_text(&want.r);
         }
     }
     return ::testing::AssertionSuccess();
@@ -61,7 +62,8 @@ protected:
 
     static void skip_without(HeifCodec codec) {
         if (!testing::heif_encoder_available(codec)) {
-            GTEST_SKIP() << "this libheif has no " << (codec == HeifCodec::hevc ? "HEVC" : "AV1") << " encoder";
+            GTEST_SKIP() << "this libheif has no " << (codec == HeifCodec::hevc ? "HEVC" : "AV1")
+                         << " encoder";
         }
     }
 };
@@ -77,7 +79,10 @@ TEST_F(PhotoFormatsTest, EveryOrientationComesOutUpright) {
         HeifCodec needs = HeifCodec::hevc;
         bool heif = false;
     };
-    const auto exif_of = [](int o) { return testing::make_exif_tiff({{274, std::vector<std::uint16_t>{static_cast<std::uint16_t>(o)}}}); };
+    const auto exif_of = [](int o) {
+        return testing::make_exif_tiff(
+            {{274, std::vector<std::uint16_t>{static_cast<std::uint16_t>(o)}}});
+    };
     const Case cases[] = {
         {"HEIC irot/imir",
          [](const fs::path& p, const Image& stored, int o) {
@@ -123,7 +128,8 @@ TEST_F(PhotoFormatsTest, EveryOrientationComesOutUpright) {
     for (const Case& c : cases) {
         if (c.heif && !testing::heif_encoder_available(c.needs)) continue;
         for (int o = 1; o <= 8; ++o) {
-            const Image stored = apply_orientation(upright.clone(), testing::inverse_orientation(o));
+            const Image stored =
+                apply_orientation(upright.clone(), testing::inverse_orientation(o));
             const fs::path path = dir_ / (std::string("o") + std::to_string(o) + c.extension);
             c.write(path, stored, o);
             const PhotoFile photo = open_photo(path);
@@ -158,10 +164,13 @@ TEST_F(PhotoFormatsTest, HeifExifOrientationIsNotAppliedAgain) {
     for (const Case& c : cases) {
         HeifFixture f;
         f.orientation = c.irot;
-        f.exif = testing::make_exif_tiff({{274, std::vector<std::uint16_t>{static_cast<std::uint16_t>(c.exif)}}});
+        f.exif = testing::make_exif_tiff(
+            {{274, std::vector<std::uint16_t>{static_cast<std::uint16_t>(c.exif)}}});
         f.exif_with_prefix = std::string(c.name).find("prefix") != std::string::npos;
         const Image stored =
-            c.stored_as_seen ? upright.clone() : apply_orientation(upright.clone(), testing::inverse_orientation(c.irot));
+            c.stored_as_seen
+                ? upright.clone()
+                : apply_orientation(upright.clone(), testing::inverse_orientation(c.irot));
         const fs::path path = dir_ / "iphone-like.heic";
         testing::write_test_heif(path, stored, f);
         const PhotoFile photo = open_photo(path);
@@ -271,21 +280,27 @@ TEST_F(PhotoFormatsTest, AlphaIsDroppedUnblendedOrKept) {
         bool heif = false;
     };
     const Case cases[] = {
-        {"HEIC", [&](const fs::path& p) {
+        {"HEIC",
+         [&](const fs::path& p) {
              HeifFixture f;
              f.alpha = true;
              testing::write_test_heif(p, rgba, f);
-         }, 12, true},
-        {"WebP", [&](const fs::path& p) {
+         },
+         12, true},
+        {"WebP",
+         [&](const fs::path& p) {
              WebpFixture f;
              f.lossless = true;
              testing::write_test_webp(p, rgba, f);
-         }, 0},
-        {"TIFF", [&](const fs::path& p) {
+         },
+         0},
+        {"TIFF",
+         [&](const fs::path& p) {
              TiffFixture f;
              f.kind = TiffKind::rgba8;
              testing::write_test_tiff(p, rgba, f);
-         }, 0},
+         },
+         0},
     };
     for (const Case& c : cases) {
         if (c.heif && !testing::heif_encoder_available(HeifCodec::hevc)) continue;
@@ -380,19 +395,22 @@ TEST_F(PhotoFormatsTest, CmykTiffIsConvertedThroughItsProfile) {
     const Image image = decode_photo(photo);
     EXPECT_TRUE(decoded_color_profile(photo).empty()) << "converted to sRGB: no profile goes along";
 
-    cmsHPROFILE cmyk = cmsOpenProfileFromMem(profile.data(), static_cast<cmsUInt32Number>(profile.size()));
+    cmsHPROFILE cmyk =
+        cmsOpenProfileFromMem(profile.data(), static_cast<cmsUInt32Number>(profile.size()));
     cmsHPROFILE srgb = cmsCreate_sRGBProfile();
     // The intent the fixture profile's header names.
     cmsHTRANSFORM transform =
         cmsCreateTransform(cmyk, TYPE_CMYK_8, srgb, TYPE_RGB_8, INTENT_RELATIVE_COLORIMETRIC, 0);
     for (int q = 0; q < 4; ++q) {
         const Rgba c = QUADRANT_COLOURS[q];
-        const std::uint8_t ink[4] = {static_cast<std::uint8_t>(255 - c.r), static_cast<std::uint8_t>(255 - c.g),
+        const std::uint8_t ink[4] = {static_cast<std::uint8_t>(255 - c.r),
+                                     static_cast<std::uint8_t>(255 - c.g),
                                      static_cast<std::uint8_t>(255 - c.b), 0};
         std::uint8_t want[3];
         cmsDoTransform(transform, ink, want, 1);
         const std::uint8_t* got = image.pixel(q % 2 == 0 ? 4 : 12, q < 2 ? 4 : 12);
-        for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(got[ch], want[ch], 2) << "quadrant " << q << ", channel " << ch;
+        for (int ch = 0; ch < 3; ++ch)
+            EXPECT_NEAR(got[ch], want[ch], 2) << "quadrant " << q << ", channel " << ch;
     }
     cmsDeleteTransform(transform);
     cmsCloseProfile(srgb);
@@ -402,8 +420,9 @@ TEST_F(PhotoFormatsTest, CmykTiffIsConvertedThroughItsProfile) {
 // The metadata each container keeps where the format says, found before any
 // pixel is decoded.
 TEST_F(PhotoFormatsTest, MetadataIsFoundInEveryContainer) {
-    const Bytes exif = testing::make_exif_tiff({{271, std::string("Maker")}, {272, std::string("Model 1")}},
-                                               {{33437, std::vector<testing::TiffRational>{{18, 10}}}});
+    const Bytes exif =
+        testing::make_exif_tiff({{271, std::string("Maker")}, {272, std::string("Model 1")}},
+                                {{33437, std::vector<testing::TiffRational>{{18, 10}}}});
     const std::string xmp = "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF/></x:xmpmeta>";
     const Bytes profile = testing::make_icc_profile(testing::TestProfile::adobe_rgb);
     const Image picture = testing::quadrant_image(32, 24);
@@ -413,21 +432,25 @@ TEST_F(PhotoFormatsTest, MetadataIsFoundInEveryContainer) {
         bool heif = false;
     };
     const Case cases[] = {
-        {"HEIC", [&](const fs::path& p) {
+        {"HEIC",
+         [&](const fs::path& p) {
              HeifFixture f;
              f.exif = exif;
              f.xmp = xmp;
              f.icc_profile = profile;
              testing::write_test_heif(p, picture, f);
-         }, true},
-        {"WebP", [&](const fs::path& p) {
+         },
+         true},
+        {"WebP",
+         [&](const fs::path& p) {
              WebpFixture f;
              f.exif = exif;
              f.xmp = xmp;
              f.icc_profile = profile;
              testing::write_test_webp(p, picture, f);
          }},
-        {"WebP, EXIF with its prefix", [&](const fs::path& p) {
+        {"WebP, EXIF with its prefix",
+         [&](const fs::path& p) {
              WebpFixture f;
              f.exif = exif;
              f.exif_with_prefix = true;
@@ -444,7 +467,8 @@ TEST_F(PhotoFormatsTest, MetadataIsFoundInEveryContainer) {
         EXPECT_EQ(photo.exif, exif) << c.name;
         EXPECT_EQ(photo.xmp, xmp) << c.name;
         EXPECT_EQ(photo.icc_profile, profile) << c.name;
-        EXPECT_EQ(decoded_color_profile(photo).size(), profile.size()) << c.name << ": RGB, carried as it is";
+        EXPECT_EQ(decoded_color_profile(photo).size(), profile.size())
+            << c.name << ": RGB, carried as it is";
     }
 }
 
@@ -488,8 +512,13 @@ TEST_F(PhotoFormatsTest, TiffTagsBecomeAnExifBlock) {
 // EXIF block many times its own size.
 TEST(TiffMetadata, SharedValuesDoNotMultiplyTheBlock) {
     Bytes tiff = {'I', 'I', 42, 0, 8, 0, 0, 0};
-    const auto put16 = [&](std::uint32_t v) { tiff.insert(tiff.end(), {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)}); };
-    const auto put32 = [&](std::uint32_t v) { put16(v & 0xFFFF); put16(v >> 16); };
+    const auto put16 = [&](std::uint32_t v) {
+        tiff.insert(tiff.end(), {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)});
+    };
+    const auto put32 = [&](std::uint32_t v) {
+        put16(v & 0xFFFF);
+        put16(v >> 16);
+    };
     const std::uint32_t entries = 2000, value_size = 20'000;
     const std::uint32_t exif_ifd = 8 + 2 + 2 * 12 + 4;
     const std::uint32_t value = exif_ifd + 2 + entries * 12 + 4;
@@ -602,7 +631,8 @@ TEST_F(PhotoFormatsTest, BadInputIsRefusedWithItsReason) {
     {
         // Width and length are the first two entries libtiff writes, as SHORTs;
         // make them LONG 100000.
-        const std::size_t ifd = tiff[4] | (tiff[5] << 8) | (tiff[6] << 16) | (std::size_t{tiff[7]} << 24);
+        const std::size_t ifd =
+            tiff[4] | (tiff[5] << 8) | (tiff[6] << 16) | (std::size_t{tiff[7]} << 24);
         for (int e = 0; e < 2; ++e) {
             const std::size_t at = ifd + 2 + 12 * e;
             tiff_huge[at + 2] = 4;
@@ -620,22 +650,31 @@ TEST_F(PhotoFormatsTest, BadInputIsRefusedWithItsReason) {
     };
     std::vector<Case> cases = {
         {"WebP cut in half", cut(webp, webp.size() / 2), ErrorKind::truncated, ""},
-        {"WebP declaring 100000 x 100000", webp_huge, ErrorKind::image_too_large, "100000 x 100000"},
-        {"a WAV file named .webp", Bytes{'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' '},
+        {"WebP declaring 100000 x 100000", webp_huge, ErrorKind::image_too_large,
+         "100000 x 100000"},
+        {"a WAV file named .webp",
+         Bytes{'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' '},
          ErrorKind::not_an_image, ""},
-        {"TIFF cut short (its directory follows the pixels)", cut(tiff, 200), ErrorKind::truncated, ""},
+        {"TIFF cut short (its directory follows the pixels)", cut(tiff, 200), ErrorKind::truncated,
+         ""},
         {"TIFF cut in its header", cut(tiff, 6), ErrorKind::truncated, ""},
-        {"TIFF declaring 100000 x 100000", tiff_huge, ErrorKind::image_too_large, "100000 x 100000"},
-        {"an MP4 video named .heic",
-         Bytes{0, 0, 0, 24, 'f', 't', 'y', 'p', 'i', 's', 'o', 'm', 0, 0, 2, 0, 'i', 's', 'o', 'm', 'm', 'p', '4', '1'},
+        {"TIFF declaring 100000 x 100000", tiff_huge, ErrorKind::image_too_large,
+         "100000 x 100000"},
+        {"an MP4 video named .heic", Bytes{0, 0, 0, 24, 'f', 't', 'y', 'p', 'i', 's', 'o', 'm',
+                                           0, 0, 2, 0,  'i', 's', 'o', 'm', 'm', 'p', '4', '1'},
          ErrorKind::not_an_image, ""},
-        {"text named .heic", Bytes{'h', 'e', 'l', 'l', 'o', '\n', 'w', 'o', 'r', 'l', 'd'}, ErrorKind::not_an_image, ""},
+        {"text named .heic", Bytes{'h', 'e', 'l', 'l', 'o', '\n', 'w', 'o', 'r', 'l', 'd'},
+         ErrorKind::not_an_image, ""},
     };
     if (!heic.empty()) {
-        cases.push_back({"HEIC cut in its image data", cut(heic, heic.size() - 40), ErrorKind::truncated, "'mdat'"});
-        cases.push_back({"HEIC cut in its metadata", cut(heic, 200), ErrorKind::truncated, "'meta'"});
-        cases.push_back({"HEIC grid with a missing tile", grid_missing, ErrorKind::corrupt, "Missing grid images"});
-        cases.push_back({"HEIC grid canvas far larger than the image", grid_huge, ErrorKind::corrupt, "exceeds"});
+        cases.push_back({"HEIC cut in its image data", cut(heic, heic.size() - 40),
+                         ErrorKind::truncated, "'mdat'"});
+        cases.push_back(
+            {"HEIC cut in its metadata", cut(heic, 200), ErrorKind::truncated, "'meta'"});
+        cases.push_back({"HEIC grid with a missing tile", grid_missing, ErrorKind::corrupt,
+                         "Missing grid images"});
+        cases.push_back({"HEIC grid canvas far larger than the image", grid_huge,
+                         ErrorKind::corrupt, "exceeds"});
         Bytes huge = heic;  // every 'ispe' (grid and tile) says 100000 x 100000
         for (std::size_t i = 0; i + 16 <= huge.size(); ++i) {
             if (std::memcmp(&huge[i], "ispe", 4) != 0) continue;
@@ -646,7 +685,8 @@ TEST_F(PhotoFormatsTest, BadInputIsRefusedWithItsReason) {
                 huge[at + 3] = 0xA0;
             }
         }
-        cases.push_back({"HEIC declaring 100000 x 100000", huge, ErrorKind::image_too_large, "100000 x 100000"});
+        cases.push_back({"HEIC declaring 100000 x 100000", huge, ErrorKind::image_too_large,
+                         "100000 x 100000"});
     }
     for (const Case& c : cases) {
         try {

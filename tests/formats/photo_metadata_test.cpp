@@ -3,19 +3,17 @@
 // IPTC record among Photoshop resources, and every PNG colour type opening
 // with its metadata chunks.
 
-#include "formats/photo_file.h"
-
 #include <gtest/gtest.h>
-
 #include <zlib.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "formats/decode.h"
 #include "core/error.h"
+#include "formats/decode.h"
 #include "formats/jpeg_metadata_segments.h"
+#include "formats/photo_file.h"
 #include "formats/photoshop_iptc.h"
 #include "tests/support/fixtures.h"
 
@@ -48,13 +46,13 @@ Bytes extension_chunk(const std::string& guid, const std::string& extended, std:
     Bytes payload = id_bytes(XMP_EXTENSION_APP1_ID, sizeof XMP_EXTENSION_APP1_ID);
     payload.insert(payload.end(), guid.begin(), guid.end());
     for (const std::size_t value : {extended.size(), begin}) {
-        for (int shift = 24; shift >= 0; shift -= 8) payload.push_back(static_cast<std::uint8_t>(value >> shift));
+        for (int shift = 24; shift >= 0; shift -= 8)
+            payload.push_back(static_cast<std::uint8_t>(value >> shift));
     }
     payload.insert(payload.end(), extended.begin() + static_cast<std::ptrdiff_t>(begin),
                    extended.begin() + static_cast<std::ptrdiff_t>(end));
     return payload;
 }
-
 
 // Photoshop resources as Photoshop writes them: resolution info, a named
 // resource, then the IPTC record (odd length, padded; left out when empty),
@@ -67,7 +65,8 @@ Bytes photoshop_resources(const Bytes& iptc) {
         app13.push_back(static_cast<std::uint8_t>(name.size()));
         app13.insert(app13.end(), name.begin(), name.end());
         if ((name.size() + 1) % 2 != 0) app13.push_back(0);
-        for (int shift = 24; shift >= 0; shift -= 8) app13.push_back(static_cast<std::uint8_t>(data.size() >> shift));
+        for (int shift = 24; shift >= 0; shift -= 8)
+            app13.push_back(static_cast<std::uint8_t>(data.size() >> shift));
         app13.insert(app13.end(), data.begin(), data.end());
         if (data.size() % 2 != 0) app13.push_back(0);
     };
@@ -101,17 +100,20 @@ TEST_F(PhotoMetadataTest, JpegProfileChunksAreJoinedInSequenceOrder) {
     };
     const Case cases[] = {
         {"two chunks in order",
-         {{0xE2, icc_chunk(profile, 0, half, 1, 2)}, {0xE2, icc_chunk(profile, half, profile.size(), 2, 2)}},
+         {{0xE2, icc_chunk(profile, 0, half, 1, 2)},
+          {0xE2, icc_chunk(profile, half, profile.size(), 2, 2)}},
          profile},
         {"two chunks in reverse order",
-         {{0xE2, icc_chunk(profile, half, profile.size(), 2, 2)}, {0xE2, icc_chunk(profile, 0, half, 1, 2)}},
+         {{0xE2, icc_chunk(profile, half, profile.size(), 2, 2)},
+          {0xE2, icc_chunk(profile, 0, half, 1, 2)}},
          profile},
         {"second chunk missing", {{0xE2, icc_chunk(profile, 0, half, 1, 2)}}, {}},
         {"a chunk twice",
          {{0xE2, icc_chunk(profile, 0, half, 1, 2)}, {0xE2, icc_chunk(profile, 0, half, 1, 2)}},
          {}},
         {"APP2 of another kind beside it",
-         {{0xE2, Bytes{'M', 'P', 'F', 0, 1, 2}}, {0xE2, icc_chunk(profile, 0, profile.size(), 1, 1)}},
+         {{0xE2, Bytes{'M', 'P', 'F', 0, 1, 2}},
+          {0xE2, icc_chunk(profile, 0, profile.size(), 1, 1)}},
          profile},
     };
     for (const Case& c : cases) {
@@ -124,10 +126,13 @@ TEST_F(PhotoMetadataTest, JpegProfileChunksAreJoinedInSequenceOrder) {
 TEST_F(PhotoMetadataTest, ExtendedXmpIsTheOneTheMainPacketNames) {
     const std::string guid = "6D2E5A1C0B9F48E7A3C2D1E0F9A8B7C6";
     const std::string other = "00000000000000000000000000000000";
-    const std::string main = "<rdf:Description xmlns:xmpNote=\"http://ns.adobe.com/xmp/note/\" "
-                             "xmpNote:HasExtendedXMP=\"" + guid + "\"/>";
+    const std::string main =
+        "<rdf:Description xmlns:xmpNote=\"http://ns.adobe.com/xmp/note/\" "
+        "xmpNote:HasExtendedXMP=\"" +
+        guid + "\"/>";
     std::string extended = "<x:xmpmeta>";
-    while (extended.size() < 150'000) extended += "<rdf:li>keyword " + std::to_string(extended.size()) + "</rdf:li>";
+    while (extended.size() < 150'000)
+        extended += "<rdf:li>keyword " + std::to_string(extended.size()) + "</rdf:li>";
     extended += "</x:xmpmeta>";
     const std::size_t cut = 65'000;
     struct Case {
@@ -147,10 +152,13 @@ TEST_F(PhotoMetadataTest, ExtendedXmpIsTheOneTheMainPacketNames) {
           {0xE1, extension_chunk(guid, extended, cut, 2 * cut)},
           {0xE1, extension_chunk(guid, extended, 2 * cut, extended.size())}},
          extended},
-        {"a gap", {{0xE1, extension_chunk(guid, extended, 0, cut)},
-                   {0xE1, extension_chunk(guid, extended, 2 * cut, extended.size())}},
+        {"a gap",
+         {{0xE1, extension_chunk(guid, extended, 0, cut)},
+          {0xE1, extension_chunk(guid, extended, 2 * cut, extended.size())}},
          ""},
-        {"only chunks the packet does not name", {{0xE1, extension_chunk(other, "<other/>", 0, 8)}}, ""},
+        {"only chunks the packet does not name",
+         {{0xE1, extension_chunk(other, "<other/>", 0, 8)}},
+         ""},
     };
     for (const Case& c : cases) {
         testing::JpegFixture fixture;
@@ -176,7 +184,8 @@ TEST_F(PhotoMetadataTest, IptcRecordIsFoundAmongPhotoshopResources) {
     };
     const Case cases[] = {
         {"one APP13", {{0xED, resources}}, record},
-        {"split over two APP13s", {{0xED, Bytes(resources.begin(), resources.begin() + split)}, {0xED, second}},
+        {"split over two APP13s",
+         {{0xED, Bytes(resources.begin(), resources.begin() + split)}, {0xED, second}},
          record},
         {"written by Ovanta", {{0xED, photoshop_app13_for_iptc(record)}}, record},
         {"resources without IPTC", {{0xED, photoshop_resources({})}}, {}},
@@ -190,7 +199,8 @@ TEST_F(PhotoMetadataTest, IptcRecordIsFoundAmongPhotoshopResources) {
 }
 
 TEST_F(PhotoMetadataTest, EveryPngColourTypeOpensWithItsMetadataChunks) {
-    const Bytes exif = testing::make_exif_tiff({{271, std::string("Maker")}, {274, std::vector<std::uint16_t>{6}}});
+    const Bytes exif = testing::make_exif_tiff(
+        {{271, std::string("Maker")}, {274, std::vector<std::uint16_t>{6}}});
     const std::string xmp = "<x:xmpmeta exif:FNumber=\"28/10\"/>";
     const Bytes rgb_profile = testing::make_icc_profile(testing::TestProfile::srgb);
     const Bytes grey_profile = testing::make_icc_profile(testing::TestProfile::grey_gamma22);
@@ -200,16 +210,21 @@ TEST_F(PhotoMetadataTest, EveryPngColourTypeOpensWithItsMetadataChunks) {
         bool grey;
     };
     const Kind kinds[] = {
-        {"RGB", testing::PngKind::rgb, false},        {"RGBA", testing::PngKind::rgba, false},
-        {"grey", testing::PngKind::grey, true},       {"grey and alpha", testing::PngKind::grey_alpha, true},
-        {"indexed", testing::PngKind::palette, false}, {"indexed with tRNS", testing::PngKind::palette_trns, false},
+        {"RGB", testing::PngKind::rgb, false},
+        {"RGBA", testing::PngKind::rgba, false},
+        {"grey", testing::PngKind::grey, true},
+        {"grey and alpha", testing::PngKind::grey_alpha, true},
+        {"indexed", testing::PngKind::palette, false},
+        {"indexed with tRNS", testing::PngKind::palette_trns, false},
         {"16-bit RGB", testing::PngKind::rgb16, false},
     };
     for (const Kind& k : kinds) {
         for (const bool after_pixels : {false, true}) {
-            for (const testing::PngTextChunk chunk : {testing::PngTextChunk::text, testing::PngTextChunk::itxt}) {
-                const std::string name = std::string(k.name) + (after_pixels ? ", text after IDAT" : "") +
-                                         (chunk == testing::PngTextChunk::text ? ", tEXt" : ", iTXt");
+            for (const testing::PngTextChunk chunk :
+                 {testing::PngTextChunk::text, testing::PngTextChunk::itxt}) {
+                const std::string name =
+                    std::string(k.name) + (after_pixels ? ", text after IDAT" : "") +
+                    (chunk == testing::PngTextChunk::text ? ", tEXt" : ", iTXt");
                 testing::PngFixture fixture;
                 fixture.kind = k.kind;
                 fixture.exif = exif;
@@ -218,8 +233,10 @@ TEST_F(PhotoMetadataTest, EveryPngColourTypeOpensWithItsMetadataChunks) {
                 fixture.metadata_after_pixels = after_pixels;
                 fixture.icc_profile = k.grey ? grey_profile : rgb_profile;
                 const fs::path path = dir_ / (name + ".png");
-                const bool alpha = k.kind == testing::PngKind::rgba || k.kind == testing::PngKind::grey_alpha;
-                testing::write_test_png(path, testing::asymmetric_image(12, 9, alpha ? 4 : 3), fixture);
+                const bool alpha =
+                    k.kind == testing::PngKind::rgba || k.kind == testing::PngKind::grey_alpha;
+                testing::write_test_png(path, testing::asymmetric_image(12, 9, alpha ? 4 : 3),
+                                        fixture);
                 PhotoFile photo;
                 try {
                     photo = open_photo(path);
@@ -250,7 +267,7 @@ TEST_F(PhotoMetadataTest, PngWithAnUnusableProfileStillOpensWithoutIt) {
     };
     const auto iccp = [](const Bytes& compressed) {
         Bytes data = id_bytes("profile", 8);  // name and its NUL
-        data.push_back(0);                     // compression method 0
+        data.push_back(0);                    // compression method 0
         for (const std::uint8_t byte : compressed) data.push_back(byte);
         return testing::png_chunk("iCCP", data);
     };
@@ -261,7 +278,8 @@ TEST_F(PhotoMetadataTest, PngWithAnUnusableProfileStillOpensWithoutIt) {
     const Case cases[] = {
         {"data that does not inflate", iccp(Bytes(60, 0x5A))},
         {"not a profile", iccp(deflated(Bytes(300, 7)))},
-        {"a CMYK profile in an RGB image", iccp(deflated(testing::make_icc_profile(testing::TestProfile::cmyk)))},
+        {"a CMYK profile in an RGB image",
+         iccp(deflated(testing::make_icc_profile(testing::TestProfile::cmyk)))},
     };
     const fs::path plain = dir_ / "plain.png";
     testing::PngFixture fixture;

@@ -23,8 +23,10 @@ TEST(XmpPacket, SimpleValuesByNamespaceWhateverThePrefix) {
         std::optional<std::string_view> expected;
     };
     const Case cases[] = {
-        {"attribute", R"(<d xmlns:exif="http://ns.adobe.com/exif/1.0/" exif:FNumber="28/10"/>)", "28/10"},
-        {"element", R"(<d xmlns:exif="http://ns.adobe.com/exif/1.0/"><exif:FNumber>28/10</exif:FNumber></d>)",
+        {"attribute", R"(<d xmlns:exif="http://ns.adobe.com/exif/1.0/" exif:FNumber="28/10"/>)",
+         "28/10"},
+        {"element",
+         R"(<d xmlns:exif="http://ns.adobe.com/exif/1.0/"><exif:FNumber>28/10</exif:FNumber></d>)",
          "28/10"},
         {"another prefix", R"(<d xmlns:e="http://ns.adobe.com/exif/1.0/" e:FNumber='4'/>)", "4"},
         {"white space around the equals sign",
@@ -39,13 +41,15 @@ TEST(XmpPacket, SimpleValuesByNamespaceWhateverThePrefix) {
          R"(<d xmlns:exif="http://ns.adobe.com/exif/1.0/"><!-- exif:FNumber="2" --><![CDATA[<exif:FNumber>2</exif:FNumber>]]></d>)",
          std::nullopt},
         {"the tags before a break are read",
-         R"(<d xmlns:exif="http://ns.adobe.com/exif/1.0/" exif:FNumber="8"/><broken attribute=")", "8"},
+         R"(<d xmlns:exif="http://ns.adobe.com/exif/1.0/" exif:FNumber="8"/><broken attribute=")",
+         "8"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(XmpPacket(c.packet).simple_value(FNUMBER_NS, "FNumber"), c.expected) << c.name;
     }
     EXPECT_TRUE(XmpPacket(cases[0].packet).complete());
-    EXPECT_FALSE(XmpPacket(cases[8].packet).complete()) << "an unterminated attribute ends the scan";
+    EXPECT_FALSE(XmpPacket(cases[8].packet).complete())
+        << "an unterminated attribute ends the scan";
 }
 
 TEST(ExtendedXmpGuid, ThirtyTwoHexDigitsNamedByTheNoteNamespace) {
@@ -56,14 +60,20 @@ TEST(ExtendedXmpGuid, ThirtyTwoHexDigitsNamedByTheNoteNamespace) {
         std::string expected;
     };
     const Case cases[] = {
-        {"attribute", "<d xmlns:xmpNote=\"http://ns.adobe.com/xmp/note/\" xmpNote:HasExtendedXMP=\"" + guid + "\"/>",
+        {"attribute",
+         "<d xmlns:xmpNote=\"http://ns.adobe.com/xmp/note/\" xmpNote:HasExtendedXMP=\"" + guid +
+             "\"/>",
          guid},
         {"element under another prefix",
-         "<d xmlns:n=\"http://ns.adobe.com/xmp/note/\"><n:HasExtendedXMP>" + guid + "</n:HasExtendedXMP></d>", guid},
-        {"not hex", "<d xmlns:xmpNote=\"http://ns.adobe.com/xmp/note/\" xmpNote:HasExtendedXMP=\"" +
-                        std::string(32, 'G') + "\"/>",
+         "<d xmlns:n=\"http://ns.adobe.com/xmp/note/\"><n:HasExtendedXMP>" + guid +
+             "</n:HasExtendedXMP></d>",
+         guid},
+        {"not hex",
+         "<d xmlns:xmpNote=\"http://ns.adobe.com/xmp/note/\" xmpNote:HasExtendedXMP=\"" +
+             std::string(32, 'G') + "\"/>",
          ""},
-        {"too short", "<d xmlns:xmpNote=\"http://ns.adobe.com/xmp/note/\" xmpNote:HasExtendedXMP=\"ABC\"/>", ""},
+        {"too short",
+         "<d xmlns:xmpNote=\"http://ns.adobe.com/xmp/note/\" xmpNote:HasExtendedXMP=\"ABC\"/>", ""},
         {"none", "<d/>", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(extended_xmp_guid(c.packet), c.expected) << c.name;

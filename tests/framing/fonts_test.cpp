@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <functional>
 
-#include "framing/assets.h"
 #include "core/error.h"
+#include "framing/assets.h"
 #include "tests/support/fixtures.h"
 
 namespace ovanta {
@@ -71,7 +71,8 @@ TEST_F(FontsTest, CacheKeepsThirtyTwoSizes) {
 
 TEST_F(FontsTest, DamagedFontFailsAndIsNotCached) {
     const fs::path windir = windows_with({});
-    testing::write_bytes(windir / "Fonts" / "arial.ttf", {'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'n', 't'});
+    testing::write_bytes(windir / "Fonts" / "arial.ttf",
+                         {'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'n', 't'});
     EXPECT_THROW(load_font(2222), Error);
     fs::remove(windir / "Fonts" / "arial.ttf");
     fs::copy_file(GOOD_FONT, windir / "Fonts" / "arial.ttf");

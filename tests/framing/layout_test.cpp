@@ -26,17 +26,113 @@ struct WorkedExample {
 
 TEST(Layout, WorkedExampleForEveryTemplate) {
     const WorkedExample cases[] = {
-        {"classic", 40, 40, 40, 160, 1280, 1000, 840, 38, 883, 16, 19, 10, 1105, 883, 1392, 1112,
+        {"classic",
+         40,
+         40,
+         40,
+         160,
+         1280,
+         1000,
+         840,
+         38,
+         883,
+         16,
+         19,
+         10,
+         1105,
+         883,
+         1392,
+         1112,
          {96, 96, 1200, 800}},
-        {"sample2", 40, 40, 40, 160, 1280, 1000, 840, 38, 883, 16, 19, 10, 1105, 883, 1392, 1112,
+        {"sample2",
+         40,
+         40,
+         40,
+         160,
+         1280,
+         1000,
+         840,
+         38,
+         883,
+         16,
+         19,
+         10,
+         1105,
+         883,
+         1392,
+         1112,
          {96, 96, 1200, 800}},
-        {"sample3", 40, 41, 41, 161, 1281, 1002, 841, 38, 884, 16, 19, 10, 1105, 864, 1716, 1139,
+        {"sample3",
+         40,
+         41,
+         41,
+         161,
+         1281,
+         1002,
+         841,
+         38,
+         884,
+         16,
+         19,
+         10,
+         1105,
+         864,
+         1716,
+         1139,
          {260, 107, 1200, 800}},
-        {"sample4", 40, 41, 83, 119, 1281, 1002, 883, 38, 25, 16, 19, 10, 1105, 933, 1716, 1139,
+        {"sample4",
+         40,
+         41,
+         83,
+         119,
+         1281,
+         1002,
+         883,
+         38,
+         25,
+         16,
+         19,
+         10,
+         1105,
+         933,
+         1716,
+         1139,
          {260, 149, 1200, 800}},
-        {"sample5", 40, 41, 83, 119, 1281, 1002, 883, 38, 25, 16, 19, 10, 1105, 933, 1716, 1139,
+        {"sample5",
+         40,
+         41,
+         83,
+         119,
+         1281,
+         1002,
+         883,
+         38,
+         25,
+         16,
+         19,
+         10,
+         1105,
+         933,
+         1716,
+         1139,
          {260, 149, 1200, 800}},
-        {"sample6", 40, 41, 83, 119, 1281, 1002, 883, 38, 25, 16, 19, 10, 1105, 933, 1716, 1139,
+        {"sample6",
+         40,
+         41,
+         83,
+         119,
+         1281,
+         1002,
+         883,
+         38,
+         25,
+         16,
+         19,
+         10,
+         1105,
+         933,
+         1716,
+         1139,
          {260, 149, 1200, 800}},
     };
     for (const WorkedExample& c : cases) {
@@ -103,14 +199,47 @@ TEST(Layout, FullSizeAndSmallClassic) {
         PixelRect photo_rect;
     };
     const Case cases[] = {
-        {"6000 x 4000", 6000, 4000, {200, 200, 200, 800}, 6400, 5000, 192, 4416, 80, 96, 48, 5528, 280, 6960,
-         5560, 24, 72, {480, 480, 6000, 4000}},
-        {"400 x 300", 400, 300, {24, 24, 24, 72}, 448, 396, 28, 343, 16, 16, 5, 324, 32, 512, 460, 3, 8,
+        {"6000 x 4000",
+         6000,
+         4000,
+         {200, 200, 200, 800},
+         6400,
+         5000,
+         192,
+         4416,
+         80,
+         96,
+         48,
+         5528,
+         280,
+         6960,
+         5560,
+         24,
+         72,
+         {480, 480, 6000, 4000}},
+        {"400 x 300",
+         400,
+         300,
+         {24, 24, 24, 72},
+         448,
+         396,
+         28,
+         343,
+         16,
+         16,
+         5,
+         324,
+         32,
+         512,
+         460,
+         3,
+         8,
          {56, 56, 400, 300}},
     };
     for (const Case& c : cases) {
         const FrameLayout l = compute_layout(c.width, c.height, "classic", std::nullopt);
-        EXPECT_EQ((std::array{l.left_border, l.right_border, l.top, l.bottom}), c.borders) << c.name;
+        EXPECT_EQ((std::array{l.left_border, l.right_border, l.top, l.bottom}), c.borders)
+            << c.name;
         EXPECT_EQ(l.paper_width, c.paper_width) << c.name;
         EXPECT_EQ(l.paper_height, c.paper_height) << c.name;
         EXPECT_EQ(l.logo_size, c.logo_size) << c.name;
@@ -198,18 +327,21 @@ TEST(BrandMarkHeight, LogoSizes) {
 }
 
 TEST(SwatchRow, GeometryAndOutlineWidths) {
-    const SwatchRow row = swatch_row(5, 1280, 800, 40, 840, 160, frame_template("classic").swatches);
+    const SwatchRow row =
+        swatch_row(5, 1280, 800, 40, 840, 160, frame_template("classic").swatches);
     EXPECT_EQ(row.x, 1105);
     // The last square covers columns x4 .. x4 + size, ending at paper_width - right_border.
     EXPECT_EQ(row.x + 4 * (row.size + row.gap), 1221);
     EXPECT_EQ(row.x + 4 * (row.size + row.gap) + row.size, 1240);
-    EXPECT_EQ(swatch_row(5, 1281, 800, 41, 883, 119, frame_template("sample4").swatches).y, 883 + 50);
+    EXPECT_EQ(swatch_row(5, 1281, 800, 41, 883, 119, frame_template("sample4").swatches).y,
+              883 + 50);
 
     struct Case {
         int short_edge, outline_width;
     };
     for (const Case c : {Case{800, 1}, Case{3000, 2}, Case{5000, 2}, Case{7000, 4}})
-        EXPECT_EQ(swatch_row(5, 9000, c.short_edge, 40, 0, 100, frame_template("classic").swatches).outline_width,
+        EXPECT_EQ(swatch_row(5, 9000, c.short_edge, 40, 0, 100, frame_template("classic").swatches)
+                      .outline_width,
                   c.outline_width)
             << c.short_edge;
 }

@@ -2,10 +2,7 @@
 // that fills up. Whatever happens, a final name holds a complete JPEG or
 // nothing, and files already in the folder are left as they were.
 
-#include "framing/batch.h"
-
 #include <gtest/gtest.h>
-
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -17,6 +14,7 @@
 #include <random>
 
 #include "formats/file_writer.h"
+#include "framing/batch.h"
 #include "tests/support/fixtures.h"
 
 namespace ovanta {
@@ -30,7 +28,8 @@ using Bytes = std::vector<std::uint8_t>;
 Image noisy_image(int width, int height) {
     Image image(width, height, 3);
     std::mt19937 random(7);
-    for (std::size_t i = 0; i < image.size_bytes(); ++i) image.data()[i] = static_cast<std::uint8_t>(random());
+    for (std::size_t i = 0; i < image.size_bytes(); ++i)
+        image.data()[i] = static_cast<std::uint8_t>(random());
     return image;
 }
 
@@ -61,7 +60,8 @@ void expect_no_loss(const fs::path& output, const std::map<fs::path, Bytes>& bef
                     const BatchRun& run, const std::string& name) {
     std::map<fs::path, Bytes> after = folder_contents(output);
     for (const auto& [file, bytes] : before) {
-        EXPECT_TRUE(after.count(file) && after[file] == bytes) << name << ": " << file << " was touched";
+        EXPECT_TRUE(after.count(file) && after[file] == bytes)
+            << name << ": " << file << " was touched";
         after.erase(file);
     }
     for (const PhotoOutcome& outcome : run.outcomes) {
@@ -100,11 +100,13 @@ TEST_F(WriteFaultTest, OutputFolderThatCannotBeMadeFailsEveryPhotoAndTouchesNoth
     };
     std::vector<FolderCase> cases = {
         {"a file where the folder should be", dir_ / "taken", "cannot create the output folder"},
-        {"a file where a parent folder should be", dir_ / "taken" / "out", "cannot create the output folder"},
+        {"a file where a parent folder should be", dir_ / "taken" / "out",
+         "cannot create the output folder"},
     };
     // sysfs refuses new folders even to root, which ignores permission bits.
     if (fs::is_directory("/sys/kernel")) {
-        cases.push_back({"a folder nobody may write in", "/sys/ovanta-test-output", "Operation not permitted"});
+        cases.push_back(
+            {"a folder nobody may write in", "/sys/ovanta-test-output", "Operation not permitted"});
     }
     for (const FolderCase& c : cases) {
         batch_.output_dir = c.output;
@@ -256,7 +258,8 @@ public:
     Mount(const Mount&) = delete;
     Mount& operator=(const Mount&) = delete;
     ~Mount() {
-        if (umount(at_.c_str()) != 0) ADD_FAILURE() << "umount " << at_ << ": " << std::strerror(errno);
+        if (umount(at_.c_str()) != 0)
+            ADD_FAILURE() << "umount " << at_ << ": " << std::strerror(errno);
     }
 
 private:

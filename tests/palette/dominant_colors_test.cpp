@@ -13,7 +13,9 @@
 
 namespace ovanta {
 
-void PrintTo(const Rgb& c, std::ostream* os) { *os << "(" << +c.r << ", " << +c.g << ", " << +c.b << ")"; }
+void PrintTo(const Rgb& c, std::ostream* os) {
+    *os << "(" << +c.r << ", " << +c.g << ", " << +c.b << ")";
+}
 
 namespace {
 
@@ -22,7 +24,8 @@ namespace {
 // colour forms one block.
 Image image_with_colors(int width, int height, const std::vector<ColorCandidate>& colors) {
     std::vector<Rgb> pixels;
-    for (const ColorCandidate& c : colors) pixels.insert(pixels.end(), static_cast<std::size_t>(c.pixels), c.color);
+    for (const ColorCandidate& c : colors)
+        pixels.insert(pixels.end(), static_cast<std::size_t>(c.pixels), c.color);
     EXPECT_EQ(pixels.size(), static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     std::mt19937 random(20240611);
@@ -59,8 +62,9 @@ TEST(DominantColors, SmallImageGivesTheSelectionOfItsExactColours) {
         std::vector<ColorCandidate> colors;
     };
     const std::vector<ColorCandidate> eight_entries = {
-        {3000, {245, 245, 240}}, {2500, {20, 20, 25}}, {1500, {30, 35, 40}},   {1200, {40, 90, 160}},
-        {900, {60, 120, 200}},   {600, {200, 40, 40}}, {200, {120, 120, 120}}, {100, {246, 244, 241}},
+        {3000, {245, 245, 240}}, {2500, {20, 20, 25}},   {1500, {30, 35, 40}},
+        {1200, {40, 90, 160}},   {900, {60, 120, 200}},  {600, {200, 40, 40}},
+        {200, {120, 120, 120}},  {100, {246, 244, 241}},
     };
     const Case cases[] = {
         {"one pixel", 1, 1, {{1, {17, 140, 201}}}},
@@ -74,7 +78,8 @@ TEST(DominantColors, SmallImageGivesTheSelectionOfItsExactColours) {
         EXPECT_EQ(dominant_colors(image), select_dominant_colors(c.colors)) << c.name;
     }
 
-    const Palette expected = {{40, 90, 160}, {30, 35, 40}, {200, 40, 40}, {245, 245, 240}, {120, 120, 120}};
+    const Palette expected = {
+        {40, 90, 160}, {30, 35, 40}, {200, 40, 40}, {245, 245, 240}, {120, 120, 120}};
     EXPECT_EQ(dominant_colors(image_with_colors(100, 100, eight_entries)), expected);
 }
 
@@ -84,10 +89,12 @@ TEST(DominantColors, FlatImageOfAnySizeGivesItsColourFiveTimes) {
         int width;
         int height;
     };
-    const Case cases[] = {{"small", 30, 20}, {"wider than 420", 1000, 300}, {"taller than 420", 200, 900}};
+    const Case cases[] = {
+        {"small", 30, 20}, {"wider than 420", 1000, 300}, {"taller than 420", 200, 900}};
     const Rgb color{200, 30, 30};
     for (const Case& c : cases) {
-        const Image image = Image::filled(c.width, c.height, 3, Rgba{color.r, color.g, color.b, 255});
+        const Image image =
+            Image::filled(c.width, c.height, 3, Rgba{color.r, color.g, color.b, 255});
         EXPECT_EQ(dominant_colors(image), Palette(5, color)) << c.name;
         EXPECT_EQ(dominant_colors(image, 2), Palette(2, color)) << c.name;
     }
@@ -103,13 +110,16 @@ TEST(DominantColors, FromTheSampleAsFromThePhoto) {
     };
     const Case cases[] = {{"fits as it is", 420, 300}, {"wide", 1500, 1000}, {"tall", 700, 2100}};
     for (const Case& c : cases) {
-        const Image photo = image_with_colors(c.width, c.height,
-                                              {{c.width * c.height / 2, {200, 40, 40}},
-                                               {c.width * c.height - c.width * c.height / 2, {40, 90, 160}}});
+        const Image photo =
+            image_with_colors(c.width, c.height,
+                              {{c.width * c.height / 2, {200, 40, 40}},
+                               {c.width * c.height - c.width * c.height / 2, {40, 90, 160}}});
         const std::optional<ResampleJob> job = palette_sample_job(c.width, c.height);
-        EXPECT_EQ(job.has_value(), c.width > PALETTE_SAMPLE_EDGE || c.height > PALETTE_SAMPLE_EDGE) << c.name;
+        EXPECT_EQ(job.has_value(), c.width > PALETTE_SAMPLE_EDGE || c.height > PALETTE_SAMPLE_EDGE)
+            << c.name;
         const Palette from_sample =
-            job ? dominant_colors_of_sample(resample_regions(photo, std::vector<ResampleJob>{*job}).front())
+            job ? dominant_colors_of_sample(
+                      resample_regions(photo, std::vector<ResampleJob>{*job}).front())
                 : dominant_colors_of_sample(photo);
         EXPECT_EQ(from_sample, dominant_colors(photo)) << c.name;
         EXPECT_EQ(from_sample.size(), static_cast<std::size_t>(PALETTE_SIZE)) << c.name;

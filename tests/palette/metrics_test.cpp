@@ -8,7 +8,9 @@
 
 namespace ovanta {
 
-void PrintTo(const Rgb& c, std::ostream* os) { *os << "(" << +c.r << ", " << +c.g << ", " << +c.b << ")"; }
+void PrintTo(const Rgb& c, std::ostream* os) {
+    *os << "(" << +c.r << ", " << +c.g << ", " << +c.b << ")";
+}
 
 namespace {
 
@@ -62,7 +64,8 @@ TEST(OklabColor, LinearisationSwitchesBranchBetweenChannelTenAndEleven) {
     };
     for (const Case& c : cases) {
         // The two branches differ by about 1e-5 in L here; 1e-8 tells them apart.
-        EXPECT_NEAR(oklab_color({c.channel, c.channel, c.channel}).L, std::cbrt(c.linear), 1e-8) << c.name;
+        EXPECT_NEAR(oklab_color({c.channel, c.channel, c.channel}).L, std::cbrt(c.linear), 1e-8)
+            << c.name;
     }
     const double ten_other_branch = std::pow((10 / 255.0 + 0.055) / 1.055, 2.4);
     EXPECT_GT(std::fabs(oklab_color({10, 10, 10}).L - std::cbrt(ten_other_branch)), 1e-6);
@@ -100,9 +103,9 @@ TEST(OklabColor, RoundTripThroughInverseReturnsTheChannels) {
         Rgb rgb;
     };
     const Case cases[] = {
-        {"red", {255, 0, 0}},        {"green", {0, 255, 0}},      {"blue", {0, 0, 255}},
-        {"white", {255, 255, 255}},  {"mid grey", {128, 128, 128}}, {"dark teal", {12, 60, 58}},
-        {"skin", {224, 172, 140}},   {"near black", {3, 1, 2}},   {"knee", {10, 11, 12}},
+        {"red", {255, 0, 0}},       {"green", {0, 255, 0}},        {"blue", {0, 0, 255}},
+        {"white", {255, 255, 255}}, {"mid grey", {128, 128, 128}}, {"dark teal", {12, 60, 58}},
+        {"skin", {224, 172, 140}},  {"near black", {3, 1, 2}},     {"knee", {10, 11, 12}},
     };
     for (const Case& c : cases) {
         const Channels back = rgb_from_oklab(oklab_color(c.rgb));
@@ -118,7 +121,8 @@ TEST(ColorDistance, IsPerceptualEuclideanDistance) {
     EXPECT_LT(black_to_white, 1.0);
     EXPECT_GT(black_to_white, 0.999);
 
-    const Rgb colors[] = {{0, 0, 0}, {255, 255, 255}, {200, 30, 30}, {17, 140, 201}, {128, 128, 128}};
+    const Rgb colors[] = {
+        {0, 0, 0}, {255, 255, 255}, {200, 30, 30}, {17, 140, 201}, {128, 128, 128}};
     for (const Rgb& a : colors) {
         EXPECT_EQ(color_distance(a, a), 0.0) << ::testing::PrintToString(a);
         for (const Rgb& b : colors) {

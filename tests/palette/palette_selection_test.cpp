@@ -1,17 +1,18 @@
-#include "palette/dominant_colors.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <ostream>
 #include <vector>
 
-#include "palette/dominant_colors_detail.h"
 #include "core/error.h"
+#include "palette/dominant_colors.h"
+#include "palette/dominant_colors_detail.h"
 
 namespace ovanta {
 
-void PrintTo(const Rgb& c, std::ostream* os) { *os << "(" << +c.r << ", " << +c.g << ", " << +c.b << ")"; }
+void PrintTo(const Rgb& c, std::ostream* os) {
+    *os << "(" << +c.r << ", " << +c.g << ", " << +c.b << ")";
+}
 void PrintTo(const ColorCandidate& c, std::ostream* os) {
     *os << "(" << c.pixels << ", ";
     PrintTo(c.color, os);
@@ -26,8 +27,8 @@ constexpr Rgb MID_GREY{128, 128, 128};
 // The quantised colours of a photo with a light paper-like tone, two darks,
 // a blue family, a red accent and a mid grey (100 pixels in all).
 const std::vector<ColorCandidate> EIGHT_ENTRIES = {
-    {30, {245, 245, 240}}, {25, {20, 20, 25}},  {15, {30, 35, 40}},   {12, {40, 90, 160}},
-    {9, {60, 120, 200}},   {6, {200, 40, 40}},  {2, {120, 120, 120}}, {1, {246, 244, 241}},
+    {30, {245, 245, 240}}, {25, {20, 20, 25}}, {15, {30, 35, 40}},   {12, {40, 90, 160}},
+    {9, {60, 120, 200}},   {6, {200, 40, 40}}, {2, {120, 120, 120}}, {1, {246, 244, 241}},
 };
 
 TEST(SelectDominantColors, ChoosesAndOrdersTheSwatches) {
@@ -43,20 +44,35 @@ TEST(SelectDominantColors, ChoosesAndOrdersTheSwatches) {
         {"one flat colour is repeated", {{4000, {17, 140, 201}}}, 5, Palette(5, Rgb{17, 140, 201})},
         {"no colours give mid grey", {}, 5, Palette(5, MID_GREY)},
         {"no colours with count 3", {}, 3, Palette(3, MID_GREY)},
-        {"near greys merge and the mean rounds to even", {{1, {11, 11, 11}}, {1, {10, 10, 10}}}, 5,
+        {"near greys merge and the mean rounds to even",
+         {{1, {11, 11, 11}}, {1, {10, 10, 10}}},
+         5,
          Palette(5, Rgb{10, 10, 10})},
-        {"white seeded, red family seeded, red repeated", {{50, WHITE}, {50, red}}, 5,
+        {"white seeded, red family seeded, red repeated",
+         {{50, WHITE}, {50, red}},
+         5,
          {red, red, red, red, WHITE}},
         {"count 1 cuts the list before ordering", {{50, WHITE}, {50, red}}, 1, {WHITE}},
-        {"white at exactly 4% is seeded", {{4, WHITE}, {96, blue}}, 5, {blue, blue, blue, blue, WHITE}},
-        {"white at 3% is chosen after the family seed", {{3, WHITE}, {97, blue}}, 5,
+        {"white at exactly 4% is seeded",
+         {{4, WHITE}, {96, blue}},
+         5,
+         {blue, blue, blue, blue, WHITE}},
+        {"white at 3% is chosen after the family seed",
+         {{3, WHITE}, {97, blue}},
+         5,
          {blue, WHITE, WHITE, WHITE, WHITE}},
         {"tiny families are dropped and found in the second pass",
-         {{198, WHITE}, {1, red}, {1, {30, 30, 200}}}, 5,
+         {{198, WHITE}, {1, red}, {1, {30, 30, 200}}},
+         5,
          {{30, 30, 200}, {30, 30, 200}, {30, 30, 200}, red, WHITE}},
-        {"eight entries", EIGHT_ENTRIES, 5,
+        {"eight entries",
+         EIGHT_ENTRIES,
+         5,
          {{40, 90, 160}, {30, 35, 40}, {200, 40, 40}, {245, 245, 240}, {120, 120, 120}}},
-        {"eight entries, three colours", EIGHT_ENTRIES, 3, {{40, 90, 160}, {200, 40, 40}, {245, 245, 240}}},
+        {"eight entries, three colours",
+         EIGHT_ENTRIES,
+         3,
+         {{40, 90, 160}, {200, 40, 40}, {245, 245, 240}}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(select_dominant_colors(c.entries, c.count), c.expected) << c.name;
@@ -80,7 +96,8 @@ TEST(SelectDominantColors, RefusesBadArguments) {
         {"negative pixel count", {{10, WHITE}, {-1, MID_GREY}}, 5},
         {"no pixels at all", {{0, WHITE}, {0, MID_GREY}}, 5},
     };
-    for (const Case& c : cases) EXPECT_THROW(select_dominant_colors(c.entries, c.count), Error) << c.name;
+    for (const Case& c : cases)
+        EXPECT_THROW(select_dominant_colors(c.entries, c.count), Error) << c.name;
 }
 
 TEST(DominantColorSelectionRun, EightEntriesGoThroughEveryStage) {
@@ -115,7 +132,7 @@ TEST(DominantColorSelectionRun, EightEntriesGoThroughEveryStage) {
     // are capped) and the candidate, first in order, wins.
     const detail::SelectionPass& first = run.selection_passes[0];
     const std::vector<ColorCandidate> first_available = {
-        {25, {20, 20, 25}}, {15, {30, 35, 40}},   {12, {40, 90, 160}},
+        {25, {20, 20, 25}},  {15, {30, 35, 40}},   {12, {40, 90, 160}},
         {9, {60, 120, 200}}, {2, {120, 120, 120}}, {21, {40, 90, 160}},
     };
     EXPECT_EQ(first.available, first_available);
@@ -138,7 +155,8 @@ TEST(DominantColorSelectionRun, EightEntriesGoThroughEveryStage) {
     EXPECT_EQ(third.chosen, (ColorCandidate{2, {120, 120, 120}}));
 
     const std::vector<ColorCandidate> selected = {
-        {31, {245, 245, 240}}, {6, {200, 40, 40}}, {12, {40, 90, 160}}, {15, {30, 35, 40}}, {2, {120, 120, 120}},
+        {31, {245, 245, 240}}, {6, {200, 40, 40}},   {12, {40, 90, 160}},
+        {15, {30, 35, 40}},    {2, {120, 120, 120}},
     };
     EXPECT_EQ(run.selected, selected);
     EXPECT_EQ(run.palette, select_dominant_colors(EIGHT_ENTRIES, 5));
@@ -157,7 +175,8 @@ TEST(DominantColorSelectionRun, UncoveredColoursWaitForTheSecondPass) {
 }
 
 TEST(DominantColorSelectionRun, WhiteBelowFourPercentIsNotSeeded) {
-    const detail::PaletteRun run = detail::run_dominant_color_selection({{3, WHITE}, {97, {90, 140, 200}}}, 5);
+    const detail::PaletteRun run =
+        detail::run_dominant_color_selection({{3, WHITE}, {97, {90, 140, 200}}}, 5);
     EXPECT_FALSE(run.bright_neutral_seed.has_value());
     EXPECT_EQ(run.family_seed, (ColorCandidate{97, {90, 140, 200}}));
     const std::vector<ColorCandidate> selected = {{97, {90, 140, 200}}, {3, WHITE}};

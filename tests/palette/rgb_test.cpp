@@ -8,7 +8,9 @@
 
 namespace ovanta {
 
-void PrintTo(const Rgb& c, std::ostream* os) { *os << "(" << +c.r << ", " << +c.g << ", " << +c.b << ")"; }
+void PrintTo(const Rgb& c, std::ostream* os) {
+    *os << "(" << +c.r << ", " << +c.g << ", " << +c.b << ")";
+}
 
 namespace {
 
@@ -75,7 +77,8 @@ TEST(ParseColorCode, RefusesAnythingElse) {
 }
 
 TEST(ParseColorCode, ReadsBackWhatIsWritten) {
-    const Rgb colors[] = {{0, 0, 0}, {255, 255, 255}, {0x1A, 0x2B, 0x3C}, {200, 30, 30}, {9, 160, 251}};
+    const Rgb colors[] = {
+        {0, 0, 0}, {255, 255, 255}, {0x1A, 0x2B, 0x3C}, {200, 30, 30}, {9, 160, 251}};
     for (const Rgb& color : colors) {
         EXPECT_EQ(parse_color_code(color_code(color)), color) << color_code(color);
     }

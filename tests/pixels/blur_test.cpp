@@ -26,8 +26,8 @@ Image photo_like(int width, int height, int channels) {
                 v[0] = 255, v[1] = 0, v[2] = 0;
             }
             if (x < width / 6 && y > height * 2 / 3) v[0] = v[1] = v[2] = 0;  // on the border
-            if (x == width * 3 / 4) v[0] = v[1] = v[2] = 255;                   // thin line
-            if (x > width / 2 && y < height / 3) v[3] = 0;                     // see-through corner
+            if (x == width * 3 / 4) v[0] = v[1] = v[2] = 255;                 // thin line
+            if (x > width / 2 && y < height / 3) v[3] = 0;                    // see-through corner
             if (y > height / 2) {
                 for (int c = 0; c < 4; ++c) {
                     seed = seed * 1664525u + 1013904223u;

@@ -150,7 +150,8 @@ TEST(Fill, SetsEveryPixel) {
         const Rgba expected = channels == 4 ? Rgba{250, 128, 0, 38} : Rgba{250, 128, 0, 255};
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < 5; ++x)
-                ASSERT_EQ(pixel_at(image, x, y), expected) << channels << " channels at " << x << "," << y;
+                ASSERT_EQ(pixel_at(image, x, y), expected)
+                    << channels << " channels at " << x << "," << y;
     }
 }
 

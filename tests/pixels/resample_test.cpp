@@ -124,8 +124,8 @@ TEST(Resample, TransparentColourDoesNotBleed) {
                 p[3] = left ? 0 : 255;
             }
         }
-        for (const Image& out : {shrink_to_fit(image, c.target, c.target),
-                                 cover_fit(image, c.target * 3, c.target)}) {
+        for (const Image& out :
+             {shrink_to_fit(image, c.target, c.target), cover_fit(image, c.target * 3, c.target)}) {
             int partly_visible = 0;
             for (int y = 0; y < out.height(); ++y) {
                 for (int x = 0; x < out.width(); ++x) {
@@ -258,7 +258,8 @@ TEST(ResampleRegions, EachJobGetsWhatItGetsAlone) {
         ASSERT_EQ(results.size(), std::size(jobs));
         for (std::size_t i = 0; i < std::size(jobs); ++i) {
             const ResampleJob& job = jobs[i].job;
-            const Image alone = resample_region(image, job.region, job.width, job.height, job.oversampling);
+            const Image alone =
+                resample_region(image, job.region, job.width, job.height, job.oversampling);
             ASSERT_EQ(results[i].width(), alone.width()) << jobs[i].name;
             ASSERT_EQ(results[i].height(), alone.height()) << jobs[i].name;
             EXPECT_EQ(std::memcmp(results[i].data(), alone.data(), alone.size_bytes()), 0)
@@ -275,10 +276,12 @@ TEST(ResampleRegions, ShrinkJobIsWhatShrinkToFitResamples) {
     EXPECT_EQ(job->height, 462);
     const Image image = varied(1300, 500, 3);
     const Image shrunk = shrink_to_fit(image, 1200, 1200);
-    const Image resampled = resample_region(image, job->region, job->width, job->height, job->oversampling);
+    const Image resampled =
+        resample_region(image, job->region, job->width, job->height, job->oversampling);
     EXPECT_EQ(std::memcmp(shrunk.data(), resampled.data(), shrunk.size_bytes()), 0);
     EXPECT_THROW(resample_regions(Image(), std::vector<ResampleJob>{*job}), Error);
-    EXPECT_THROW(resample_regions(image, std::vector<ResampleJob>{{{0, 0, 10, 10}, 0, 5, 2}}), Error);
+    EXPECT_THROW(resample_regions(image, std::vector<ResampleJob>{{{0, 0, 10, 10}, 0, 5, 2}}),
+                 Error);
 }
 
 }  // namespace

@@ -8,10 +8,10 @@
 #include <thread>
 #include <vector>
 
-#include "pixels/builtin_font.h"
-#include "pixels/composite.h"
 #include "core/error.h"
 #include "core/rounding.h"
+#include "pixels/builtin_font.h"
+#include "pixels/composite.h"
 #include "tests/support/fixtures.h"
 
 namespace ovanta {
@@ -67,7 +67,10 @@ const BoxCase BOX_CASES[] = {
     {"caption", "50mm  f/1.8  1/250s  ISO 200", true},
     {"lower case only", "ace", true},
     {"descenders", "gjpqy", true},
-    {"Latin accents", "\xC3\x89t\xC3\xA9 \xC5\x81\xC3\xB3" "d\xC5\xBA", false},
+    {"Latin accents",
+     "\xC3\x89t\xC3\xA9 \xC5\x81\xC3\xB3"
+     "d\xC5\xBA",
+     false},
 };
 
 TEST(TextBox, IsTheInkBoxBelowTheAscenderLine) {
@@ -214,7 +217,8 @@ TEST(FontDraw, DrawsTheSameFromSeveralThreadsAtOnce) {
             for (int round = 0; round < 25; ++round) {
                 Image image = Image::filled(400, 40, 4, paper);
                 font->draw(image, 2.5, 3, text, Rgba{17, 17, 17, 255});
-                if (std::memcmp(image.data(), expected.data(), image.size_bytes()) != 0) ++mismatches[t];
+                if (std::memcmp(image.data(), expected.data(), image.size_bytes()) != 0)
+                    ++mismatches[t];
                 if (font->text_box(text) != expected_box) ++mismatches[t];
             }
         });
@@ -241,7 +245,8 @@ TEST(FontLoad, RefusesDamagedFilesWithAnError) {
     std::vector<std::uint8_t> truncated(data.begin(), data.begin() + 300);
     std::vector<std::uint8_t> damaged(data.begin(), data.end());
     std::fill(damaged.begin() + 12, damaged.begin() + 200, 0xFF);  // the table directory
-    const std::string notes = "Shot on a grey morning; keep the frame plain and the caption small.\n";
+    const std::string notes =
+        "Shot on a grey morning; keep the frame plain and the caption small.\n";
     const BadFontCase cases[] = {
         {"short text", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}, 20},
         {"text", std::vector<std::uint8_t>(notes.begin(), notes.end()), 20},

@@ -1,5 +1,3 @@
-#include "tests/support/exiv2.h"
-
 #include <cstddef>
 #include <exception>
 #include <limits>
@@ -7,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/exiv2.h"
 
 namespace ovanta::testing {
 namespace {
@@ -36,8 +35,9 @@ bool read_typed(const Exiv2::Value& value, std::vector<MetadataValue>& out, Make
 MetadataValue integers(const Exiv2::Value& value, Exiv2::TypeId type) {
     std::vector<MetadataValue> out;
     const auto make = [](auto n) { return MetadataValue::integer(static_cast<std::int64_t>(n)); };
-    if (read_typed<std::uint16_t>(value, out, make) || read_typed<std::uint32_t>(value, out, make) ||
-        read_typed<std::int16_t>(value, out, make) || read_typed<std::int32_t>(value, out, make)) {
+    if (read_typed<std::uint16_t>(value, out, make) ||
+        read_typed<std::uint32_t>(value, out, make) || read_typed<std::int16_t>(value, out, make) ||
+        read_typed<std::int32_t>(value, out, make)) {
         return scalar_or_sequence(std::move(out));
     }
     // Byte-sized and 64-bit numbers live in other value classes.
