@@ -1,19 +1,17 @@
 // Batch generation: the start on the window thread, the coordinator on its own
 // thread, and the two messages it sends back.
 
-#include "app/ovanta_app.h"
-
-#include <exception>
-
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <exception>
 
 #include "app/batch_threads.h"
 #include "app/error_words.h"
+#include "app/ovanta_app.h"
 #include "app/paths.h"
 #include "app/thread_priority.h"
-#include "imaging/strings.h"
+#include "core/strings.h"
 
 namespace ovanta {
 namespace {

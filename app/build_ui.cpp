@@ -28,10 +28,6 @@
 // content, and the photo list before the template cards, because adding the
 // chosen template's card asks for a preview, which reads the list.
 
-#include "app/ovanta_app.h"
-
-#include <algorithm>
-
 #include <QCheckBox>
 #include <QFocusEvent>
 #include <QFont>
@@ -48,8 +44,10 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/event_hook.h"
+#include "app/ovanta_app.h"
 #include "app/palette_swatch.h"
 #include "app/photo_list_box.h"
 #include "app/split_row.h"

@@ -1,12 +1,11 @@
 #ifndef OVANTA_APP_DIALOGS_H_
 #define OVANTA_APP_DIALOGS_H_
 
+#include <QString>
+#include <QStringList>
 #include <filesystem>
 #include <optional>
 #include <vector>
-
-#include <QString>
-#include <QStringList>
 
 class QWidget;
 

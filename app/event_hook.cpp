@@ -6,13 +6,17 @@ namespace ovanta {
 
 EventHook::EventHook(QObject* target, QEvent::Type type, std::function<bool(QEvent*)> wanted,
                      std::function<void(QEvent*)> action)
-    : QObject(target), target_(target), type_(type), wanted_(std::move(wanted)),
+    : QObject(target),
+      target_(target),
+      type_(type),
+      wanted_(std::move(wanted)),
       action_(std::move(action)) {
     target->installEventFilter(this);
 }
 
 bool EventHook::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == target_ && event->type() == type_ && (!wanted_ || wanted_(event))) action_(event);
+    if (watched == target_ && event->type() == type_ && (!wanted_ || wanted_(event)))
+        action_(event);
     return false;
 }
 

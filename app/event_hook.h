@@ -1,10 +1,9 @@
 #ifndef OVANTA_APP_EVENT_HOOK_H_
 #define OVANTA_APP_EVENT_HOOK_H_
 
-#include <functional>
-
 #include <QEvent>
 #include <QObject>
+#include <functional>
 
 namespace ovanta {
 

@@ -1,28 +1,27 @@
 #include "app/ovanta_app.h"
 
-#include <algorithm>
-#include <exception>
-#include <iostream>
-
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QIcon>
+#include <QLabel>
 #include <QListWidget>
 #include <QLocale>
-#include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
 #include <QShortcut>
 #include <QUrl>
+#include <algorithm>
+#include <exception>
+#include <iostream>
 
 #include "app/batch_threads.h"
 #include "app/paths.h"
 #include "app/start_arguments.h"
 #include "app/ui_language.h"
+#include "core/strings.h"
 #include "framing/assets.h"
 #include "framing/photo_list.h"
-#include "imaging/strings.h"
 
 #ifndef OVANTA_VERSION
 #define OVANTA_VERSION "dev"
@@ -193,7 +192,8 @@ int run_ovanta(int argc, char** argv) {
         return 2;
     }
     for (const std::filesystem::path& path : start.paths) {
-        if (!entry_exists(path)) std::cerr << "ovanta: " << path_text(path) << ": no such file or folder\n";
+        if (!entry_exists(path))
+            std::cerr << "ovanta: " << path_text(path) << ": no such file or folder\n";
     }
     const UiTranslations translations(ui_language_for(QLocale::system().uiLanguages()));
     int status = 0;

@@ -1,6 +1,9 @@
 #ifndef OVANTA_APP_OVANTA_APP_H_
 #define OVANTA_APP_OVANTA_APP_H_
 
+#include <QMainWindow>
+#include <QPixmap>
+#include <QTimer>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -14,17 +17,13 @@
 #include <utility>
 #include <vector>
 
-#include <QMainWindow>
-#include <QPixmap>
-#include <QTimer>
-
 #include "app/dialogs.h"
 #include "app/observable.h"
 #include "app/texts.h"
 #include "app/ui_event.h"
-#include "color/rgb.h"
 #include "framing/batch.h"
-#include "imaging/image.h"
+#include "palette/rgb.h"
+#include "pixels/image.h"
 #include "preview/preview_geometry.h"
 #include "preview/preview_request.h"
 #include "preview/preview_worker.h"
@@ -67,43 +66,43 @@ public:
 
     // ---- State, created in this order by the constructor --------------------
 
-    std::vector<std::filesystem::path> files;           // window thread; row i of file_list
-    std::string selected_template = "classic";          // window thread
-    ObservableBool show_logo_var{true};                  // window thread; "显示 Logo"
-    ObservableBool show_exif_var{true};                  // window thread; "显示 EXIF 信息"
-    ObservableBool show_colors_var{true};                // window thread; "颜色采样"
-    std::optional<Palette> palette_colors;               // window thread; the five slots, or none
-    std::map<std::filesystem::path, Palette> photo_palettes;   // window thread
+    std::vector<std::filesystem::path> files;   // window thread; row i of file_list
+    std::string selected_template = "classic";  // window thread
+    ObservableBool show_logo_var{true};         // window thread; "显示 Logo"
+    ObservableBool show_exif_var{true};         // window thread; "显示 EXIF 信息"
+    ObservableBool show_colors_var{true};       // window thread; "颜色采样"
+    std::optional<Palette> palette_colors;      // window thread; the five slots, or none
+    std::map<std::filesystem::path, Palette> photo_palettes;     // window thread
     std::map<std::filesystem::path, std::string> exif_captions;  // window thread
-    bool _updating_palette_fields = false;               // window thread
-    std::array<ObservableText, 5> palette_vars{
-        ObservableText("#000000"), ObservableText("#000000"), ObservableText("#000000"),
-        ObservableText("#000000"), ObservableText("#000000")};  // window thread
-    std::vector<QLabel*> palette_swatch_labels;          // window thread; filled by _build_ui
+    bool _updating_palette_fields = false;                       // window thread
+    std::array<ObservableText, 5> palette_vars{ObservableText("#000000"), ObservableText("#000000"),
+                                               ObservableText("#000000"), ObservableText("#000000"),
+                                               ObservableText("#000000")};  // window thread
+    std::vector<QLabel*> palette_swatch_labels;  // window thread; filled by _build_ui
     // Cards in the order they were added, with their template ids.
     std::vector<std::pair<std::string, TemplateCard*>> template_cards;  // window thread
-    std::vector<QPixmap> template_images;                // window thread; kept for the cards
+    std::vector<QPixmap> template_images;  // window thread; kept for the cards
     // Shared with every batch coordinator and preview worker, so that a batch
     // outliving the window still has somewhere to post. Any thread posts.
     std::shared_ptr<EventQueue> events = std::make_shared<EventQueue>();
-    ObservableText output_var{""};                       // window thread
-    ObservableText status_var{tr_utf8(text::STATUS_START)};        // window thread
+    ObservableText output_var{""};                                    // window thread
+    ObservableText status_var{tr_utf8(text::STATUS_START)};           // window thread
     ObservableText preview_status_var{tr_utf8(text::PREVIEW_EMPTY)};  // window thread
-    std::optional<Image> preview_result;                 // window thread
-    std::optional<QPixmap> preview_photo;                // window thread
+    std::optional<Image> preview_result;                              // window thread
+    std::optional<QPixmap> preview_photo;                             // window thread
     // preview_result already fitted to the area by the worker, while the
     // area keeps the size it was made for.
-    std::optional<Image> preview_fitted;                 // window thread
+    std::optional<Image> preview_fitted;  // window thread
     // The ICC profile preview_result's values are in (empty: sRGB): the
     // screen image is converted from it, colour picking reads the values.
-    std::vector<std::uint8_t> preview_profile;           // window thread
-    std::optional<RectF> preview_photo_rect;             // window thread
-    std::optional<DisplayRect> preview_display_rect;     // window thread
-    std::optional<int> selected_palette_index;           // window thread
-    bool color_pick_mode = false;                        // window thread
+    std::vector<std::uint8_t> preview_profile;               // window thread
+    std::optional<RectF> preview_photo_rect;                 // window thread
+    std::optional<DisplayRect> preview_display_rect;         // window thread
+    std::optional<int> selected_palette_index;               // window thread
+    bool color_pick_mode = false;                            // window thread
     std::optional<std::filesystem::path> color_pick_source;  // window thread
-    std::int64_t preview_token = 0;                      // window thread only, never the worker
-    QTimer* preview_resize_job = nullptr;                // window thread
+    std::int64_t preview_token = 0;                          // window thread only, never the worker
+    QTimer* preview_resize_job = nullptr;                    // window thread
     // The one preview worker: preview_lock with the two fields it guards,
     // pending_preview and preview_worker_active, which the worker thread also
     // uses. Shared with that thread, so it outlives the window when a render

@@ -1,10 +1,9 @@
 #include "app/palette_swatch.h"
 
-#include <algorithm>
-
 #include <QFontMetrics>
 #include <QPainter>
 #include <QVariant>
+#include <algorithm>
 
 namespace ovanta {
 namespace {

@@ -1,10 +1,9 @@
 #ifndef OVANTA_APP_PATHS_H_
 #define OVANTA_APP_PATHS_H_
 
+#include <QString>
 #include <filesystem>
 #include <string>
-
-#include <QString>
 
 namespace ovanta {
 

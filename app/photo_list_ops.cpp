@@ -1,16 +1,14 @@
 // The photo list and the output folder: adding, clearing, choosing and opening.
 
-#include "app/ovanta_app.h"
-
-#include <system_error>
-
 #include <QLabel>
 #include <QListWidget>
 #include <QSignalBlocker>
+#include <system_error>
 
+#include "app/ovanta_app.h"
 #include "app/paths.h"
+#include "core/strings.h"
 #include "framing/photo_list.h"
-#include "imaging/strings.h"
 
 namespace ovanta {
 

@@ -1,12 +1,11 @@
 // Colour picking: a click on the photo in the preview gives the selected slot
 // the photo's colour there, read from the full-resolution photo.
 
-#include "app/ovanta_app.h"
-
 #include <QLabel>
 #include <QPushButton>
 
 #include "app/error_words.h"
+#include "app/ovanta_app.h"
 #include "preview/color_sampling.h"
 #include "preview/preview_geometry.h"
 

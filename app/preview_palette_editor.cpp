@@ -1,11 +1,10 @@
 // The palette editor under the preview: five slots the user edits by typing a
 // colour code, and the restore of a photo's automatic palette.
 
-#include "app/ovanta_app.h"
-
 #include <QLabel>
 
 #include "app/error_words.h"
+#include "app/ovanta_app.h"
 #include "app/palette_swatch.h"
 #include "preview/color_sampling.h"
 
@@ -30,7 +29,8 @@ void OvantaApp::_toggle_palette_editor() {
 void OvantaApp::_select_palette_slot(int index) {
     selected_palette_index = index;
     for (int i = 0; i < static_cast<int>(palette_swatch_labels.size()); ++i)
-        set_swatch_ring(palette_swatch_labels[i], i == index ? RING_SELECTED : RING_OTHER, RING_WIDTH);
+        set_swatch_ring(palette_swatch_labels[i], i == index ? RING_SELECTED : RING_OTHER,
+                        RING_WIDTH);
 }
 
 void OvantaApp::_save_palette_color(int index, Rgb color) {
@@ -38,7 +38,8 @@ void OvantaApp::_save_palette_color(int index, Rgb color) {
     Palette updated = *palette_colors;
     updated[index] = color;
     palette_colors = updated;
-    if (const std::optional<std::size_t> row = _selected_row()) photo_palettes[files[*row]] = updated;
+    if (const std::optional<std::size_t> row = _selected_row())
+        photo_palettes[files[*row]] = updated;
     const std::string code = color_code(color);
     {
         _updating_palette_fields = true;

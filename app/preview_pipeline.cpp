@@ -1,8 +1,6 @@
 // The live preview: requests on the window thread, the render on the preview
 // worker, and showing the result fitted to the preview area.
 
-#include "app/ovanta_app.h"
-
 #include <QByteArray>
 #include <QColorSpace>
 #include <QImage>
@@ -10,8 +8,9 @@
 #include <QListWidget>
 
 #include "app/error_words.h"
+#include "app/ovanta_app.h"
 #include "app/palette_swatch.h"
-#include "imaging/resample.h"
+#include "pixels/resample.h"
 #include "preview/color_sampling.h"
 #include "preview/preview_render.h"
 
@@ -47,8 +46,8 @@ QPixmap screen_image(const Image& image, const std::vector<std::uint8_t>& profil
     // The conversion copies, so the pixmap never refers to `image`'s pixels.
     QImage shown = view.convertToFormat(QImage::Format_RGB32);
     if (!profile.empty()) {
-        const QColorSpace space = QColorSpace::fromIccProfile(
-            QByteArray(reinterpret_cast<const char*>(profile.data()), static_cast<qsizetype>(profile.size())));
+        const QColorSpace space = QColorSpace::fromIccProfile(QByteArray(
+            reinterpret_cast<const char*>(profile.data()), static_cast<qsizetype>(profile.size())));
         if (space.isValid()) {
             shown.setColorSpace(space);
             shown.convertToColorSpace(QColorSpace::SRgb);
@@ -153,9 +152,9 @@ void OvantaApp::_display_preview() {
     // A timer still pending goes on and displays once more; harmless.
     preview_resize_job = nullptr;
     if (!preview_result) return;
-    const std::optional<DisplayRect> shown = display_rect(
-        preview_label->width(), preview_label->height(), preview_result->width(),
-        preview_result->height());
+    const std::optional<DisplayRect> shown =
+        display_rect(preview_label->width(), preview_label->height(), preview_result->width(),
+                     preview_result->height());
     if (!shown) return;
     const auto fits = [&](const Image& image) {
         return image.width() == shown->width && image.height() == shown->height;
@@ -165,8 +164,8 @@ void OvantaApp::_display_preview() {
     } else if (fits(*preview_result)) {
         preview_photo = screen_image(*preview_result, preview_profile);
     } else {
-        preview_photo =
-            screen_image(shrink_to_fit(*preview_result, shown->width, shown->height), preview_profile);
+        preview_photo = screen_image(shrink_to_fit(*preview_result, shown->width, shown->height),
+                                     preview_profile);
     }
     preview_display_rect = shown;
     preview_status_var.set("");

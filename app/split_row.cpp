@@ -1,15 +1,16 @@
 #include "app/split_row.h"
 
-#include <algorithm>
-
 #include <QWidget>
 #include <QWidgetItem>
+#include <algorithm>
 
 namespace ovanta {
 namespace {
 
 // The preferred size of a group, or nothing once the group has been taken out.
-QSize hint_of(const QLayoutItem* item) { return item != nullptr ? item->sizeHint() : QSize(0, 0); }
+QSize hint_of(const QLayoutItem* item) {
+    return item != nullptr ? item->sizeHint() : QSize(0, 0);
+}
 
 }  // namespace
 

@@ -1,6 +1,6 @@
 #include "app/start_arguments.h"
 
-#include "imaging/strings.h"
+#include "core/strings.h"
 
 namespace ovanta {
 

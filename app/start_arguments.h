@@ -15,7 +15,7 @@ namespace ovanta {
 struct StartArguments {
     bool help = false;
     bool version = false;
-    std::optional<std::string> bad_option;    // an option ovanta does not know
+    std::optional<std::string> bad_option;     // an option ovanta does not know
     std::vector<std::filesystem::path> paths;  // absolute, in the order given
 };
 

@@ -1,10 +1,9 @@
 #include "app/template_card.h"
 
-#include <algorithm>
-
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <algorithm>
 
 namespace ovanta {
 namespace {
@@ -14,7 +13,9 @@ const QColor STRIP_GREY(0xf4, 0xf4, 0xf4);
 }  // namespace
 
 TemplateCard::TemplateCard(QSize content_size, QPixmap thumbnail, QWidget* parent)
-    : QWidget(parent), content_size_(content_size), thumbnail_(std::move(thumbnail)),
+    : QWidget(parent),
+      content_size_(content_size),
+      thumbnail_(std::move(thumbnail)),
       ring_color_(STRIP_GREY) {
     setFixedSize(content_size_);
     setCursor(Qt::ArrowCursor);

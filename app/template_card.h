@@ -1,13 +1,12 @@
 #ifndef OVANTA_APP_TEMPLATE_CARD_H_
 #define OVANTA_APP_TEMPLATE_CARD_H_
 
-#include <functional>
-#include <optional>
-
 #include <QColor>
 #include <QPixmap>
 #include <QSize>
 #include <QWidget>
+#include <functional>
+#include <optional>
 
 class QScrollBar;
 

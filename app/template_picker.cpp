@@ -1,14 +1,13 @@
 // The template picker: six cards in a horizontally scrolled strip.
 
-#include "app/ovanta_app.h"
-
 #include <QHBoxLayout>
 #include <QImage>
 
+#include "app/ovanta_app.h"
 #include "app/template_card.h"
-#include "imaging/decode.h"
-#include "imaging/photo_file.h"
-#include "imaging/resample.h"
+#include "formats/decode.h"
+#include "formats/photo_file.h"
+#include "pixels/resample.h"
 
 namespace ovanta {
 namespace {
@@ -46,9 +45,8 @@ void OvantaApp::_add_template_card(const std::string& template_id) {
     if (const auto file = find_asset_("templates/" + template_id + "_preview.png")) {
         thumbnail = card_thumbnail(*file);
     }
-    const QSize size = thumbnail.isNull()
-                           ? PLACEHOLDER_CARD
-                           : thumbnail.size() + QSize(CARD_PADDING, CARD_PADDING);
+    const QSize size = thumbnail.isNull() ? PLACEHOLDER_CARD
+                                          : thumbnail.size() + QSize(CARD_PADDING, CARD_PADDING);
     auto* card = new TemplateCard(size, thumbnail, template_strip);
     card->setObjectName(QString::fromStdString("card_" + template_id));
     card->set_ring(0, NO_RING_COLOR);

@@ -13,16 +13,23 @@ constexpr std::size_t MAX_LISTED_FAILURES = 8;
 // which must stay equal to TEXT_CONTEXT.
 static_assert(std::char_traits<char>::compare(TEXT_CONTEXT, "ovanta", 7) == 0);
 
-QString number(int n) { return QString::number(n); }
+QString number(int n) {
+    return QString::number(n);
+}
 
 }  // namespace
 
-QString tr_text(const char* source) { return QCoreApplication::translate(TEXT_CONTEXT, source); }
+QString tr_text(const char* source) {
+    return QCoreApplication::translate(TEXT_CONTEXT, source);
+}
 
-std::string tr_utf8(const char* source) { return tr_text(source).toStdString(); }
+std::string tr_utf8(const char* source) {
+    return tr_text(source).toStdString();
+}
 
 std::string added_status(int count) {
-    return QCoreApplication::translate("ovanta", "已添加 %n 张照片。", nullptr, count).toStdString();
+    return QCoreApplication::translate("ovanta", "已添加 %n 张照片。", nullptr, count)
+        .toStdString();
 }
 
 QString open_folder_failed(const QString& error) {
@@ -53,7 +60,8 @@ QString failures_box_text(const std::vector<QString>& failed) {
 
 QString success_box_text(int success, const std::string& folder) {
     // %n is filled by the translation step, so the folder is the only %1 left.
-    return QCoreApplication::translate("ovanta", "已生成 %n 张照片。\n输出目录：\n%1", nullptr, success)
+    return QCoreApplication::translate("ovanta", "已生成 %n 张照片。\n输出目录：\n%1", nullptr,
+                                       success)
         .arg(QString::fromStdString(folder));
 }
 

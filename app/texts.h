@@ -1,11 +1,10 @@
 #ifndef OVANTA_APP_TEXTS_H_
 #define OVANTA_APP_TEXTS_H_
 
-#include <string>
-#include <vector>
-
 #include <QCoreApplication>
 #include <QString>
+#include <string>
+#include <vector>
 
 #include "framing/photo_list.h"
 
@@ -53,7 +52,8 @@ inline constexpr const char* GENERATE = QT_TRANSLATE_NOOP("ovanta", "生成边�
 // Initial texts of the status line and the preview area.
 inline constexpr const char* STATUS_START =
     QT_TRANSLATE_NOOP("ovanta", "添加照片或选择照片文件夹后即可生成。");
-inline constexpr const char* PREVIEW_EMPTY = QT_TRANSLATE_NOOP("ovanta", "在左侧选择一张照片以查看预览");
+inline constexpr const char* PREVIEW_EMPTY =
+    QT_TRANSLATE_NOOP("ovanta", "在左侧选择一张照片以查看预览");
 
 // Photo list and output folder.
 inline constexpr const char* CHOOSE_PHOTOS_TITLE = QT_TRANSLATE_NOOP("ovanta", "选择照片");
@@ -62,7 +62,8 @@ inline constexpr const char* IMAGE_FILTER_NAME = QT_TRANSLATE_NOOP("ovanta", "�
 inline const QString IMAGE_FILTER_PATTERNS = QString::fromStdString(photo_file_patterns());
 inline constexpr const char* ALL_FILTER_NAME = QT_TRANSLATE_NOOP("ovanta", "所有文件");
 inline const QString ALL_FILTER_PATTERNS = QStringLiteral("*.*");
-inline constexpr const char* CHOOSE_PHOTO_FOLDER_TITLE = QT_TRANSLATE_NOOP("ovanta", "选择照片文件夹");
+inline constexpr const char* CHOOSE_PHOTO_FOLDER_TITLE =
+    QT_TRANSLATE_NOOP("ovanta", "选择照片文件夹");
 inline constexpr const char* CHOOSE_OUTPUT_TITLE = QT_TRANSLATE_NOOP("ovanta", "选择输出目录");
 inline constexpr const char* LIST_CLEARED = QT_TRANSLATE_NOOP("ovanta", "列表已清空。");
 inline constexpr const char* OUTPUT_NOT_CHOSEN = QT_TRANSLATE_NOOP("ovanta", "请先选择输出目录。");
@@ -73,14 +74,16 @@ inline constexpr const char* NO_FOLDER_OPENER =
     QT_TRANSLATE_NOOP("ovanta", "系统中没有可以打开文件夹的程序。");
 
 // Generation.
-inline constexpr const char* NO_PHOTOS = QT_TRANSLATE_NOOP("ovanta", "请先添加至少一张 JPG 或 PNG 照片。");
+inline constexpr const char* NO_PHOTOS =
+    QT_TRANSLATE_NOOP("ovanta", "请先添加至少一张 JPG 或 PNG 照片。");
 inline constexpr const char* NO_OUTPUT = QT_TRANSLATE_NOOP("ovanta", "请选择输出目录。");
 
 // Preview, palette editor and colour picking.
 inline constexpr const char* PREVIEW_RENDERING = QT_TRANSLATE_NOOP("ovanta", "正在生成预览…");
 inline constexpr const char* COLOR_FORMAT_KEPT =
     QT_TRANSLATE_NOOP("ovanta", "颜色格式应为 #RRGGBB，已保留原颜色。");
-inline constexpr const char* SELECT_PHOTO_FIRST = QT_TRANSLATE_NOOP("ovanta", "请先在列表中选择一张照片。");
+inline constexpr const char* SELECT_PHOTO_FIRST =
+    QT_TRANSLATE_NOOP("ovanta", "请先在列表中选择一张照片。");
 inline constexpr const char* PALETTE_RESTORED =
     QT_TRANSLATE_NOOP("ovanta", "已根据当前预览照片恢复默认色彩采样。");
 inline constexpr const char* CANCEL_PICK = QT_TRANSLATE_NOOP("ovanta", "取消取色");

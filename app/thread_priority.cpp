@@ -26,7 +26,9 @@ constexpr int BATCH_NICE_STEP = 10;
 constexpr int MAX_NICE = 19;
 
 // On Linux, nice is a property of each thread, addressed by its thread id.
-id_t current_thread_id() { return static_cast<id_t>(::syscall(SYS_gettid)); }
+id_t current_thread_id() {
+    return static_cast<id_t>(::syscall(SYS_gettid));
+}
 
 }  // namespace
 #endif

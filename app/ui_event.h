@@ -12,9 +12,9 @@
 #include <variant>
 #include <vector>
 
-#include "color/rgb.h"
 #include "framing/batch.h"  // PhotoFailure
-#include "imaging/image.h"
+#include "palette/rgb.h"
+#include "pixels/image.h"
 #include "preview/preview_render.h"  // PreviewPayload, RectF
 
 namespace ovanta {

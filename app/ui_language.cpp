@@ -25,7 +25,13 @@ QStringList qt_translation_folders() {
             program_dir + QStringLiteral("/../share/ovanta/translations")};
 }
 
+UiLanguage current_language = UiLanguage::Chinese;
+
 }  // namespace
+
+UiLanguage current_ui_language() {
+    return current_language;
+}
 
 UiLanguage ui_language_for(const QStringList& ui_languages) {
     if (ui_languages.isEmpty()) return UiLanguage::Chinese;
@@ -34,7 +40,8 @@ UiLanguage ui_language_for(const QStringList& ui_languages) {
     return first.language() == QLocale::English ? UiLanguage::English : UiLanguage::Chinese;
 }
 
-UiTranslations::UiTranslations(UiLanguage language) {
+UiTranslations::UiTranslations(UiLanguage language) : previous_language_(current_language) {
+    current_language = language;
     const auto install = [this](const QString& file, const QString& folder) {
         auto translator = std::make_unique<QTranslator>();
         if (!translator->load(file, folder)) return false;
@@ -56,6 +63,7 @@ UiTranslations::~UiTranslations() {
     for (const auto& translator : translators_)
         QCoreApplication::removeTranslator(translator.get());
     QLocale::setDefault(previous_locale_);
+    current_language = previous_language_;
 }
 
 }  // namespace ovanta

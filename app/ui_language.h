@@ -1,11 +1,10 @@
 #ifndef OVANTA_APP_UI_LANGUAGE_H_
 #define OVANTA_APP_UI_LANGUAGE_H_
 
-#include <memory>
-#include <vector>
-
 #include <QLocale>
 #include <QStringList>
+#include <memory>
+#include <vector>
 
 class QTranslator;
 
@@ -22,7 +21,8 @@ UiLanguage ui_language_for(const QStringList& ui_languages);
 
 // The translators of one language, installed into the running application
 // while this object lives and removed with it; create it after the
-// QApplication and before the window, on the main thread.
+// QApplication and before the window, on the main thread. The language of the
+// innermost one alive is current_ui_language().
 //   English: the window's own English texts (embedded in the program).
 //   Chinese: Qt's own Simplified Chinese texts (file and folder choosers,
 //   message box buttons, entry menus), looked up in Qt's translations folder,
@@ -42,7 +42,12 @@ public:
 private:
     std::vector<std::unique_ptr<QTranslator>> translators_;
     QLocale previous_locale_;  // the default locale before, restored with the translators
+    UiLanguage previous_language_;
 };
+
+// The language the window speaks now: that of the innermost UiTranslations
+// alive, Chinese (the window's own texts) when there is none. Window thread.
+UiLanguage current_ui_language();
 
 }  // namespace ovanta
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "imaging/image.h"
+#include "pixels/image.h"
 
 namespace ovanta::bench {
 

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "bench/bench_photo.h"
-#include "imaging/decode.h"
-#include "imaging/jpeg_writer.h"
-#include "imaging/photo_file.h"
-#include "imaging/profile_conversion.h"
+#include "colour/profile_conversion.h"
+#include "formats/decode.h"
+#include "formats/jpeg_writer.h"
+#include "formats/photo_file.h"
 #include "tests/support/fixtures.h"
 
 namespace ovanta {
@@ -88,14 +88,15 @@ void BM_ConvertCmykRows(benchmark::State& state) {
                 std::uint8_t* q = ink.data() + static_cast<std::size_t>(y) * photo.width() * 4;
                 for (int x = 0; x < photo.width(); ++x, p += 3, q += 4) {
                     const int k = std::max({p[0], p[1], p[2]});
-                    for (int c = 0; c < 3; ++c) q[c] = static_cast<std::uint8_t>(k == 0 ? 0 : p[c] * 255 / k);
+                    for (int c = 0; c < 3; ++c)
+                        q[c] = static_cast<std::uint8_t>(k == 0 ? 0 : p[c] * 255 / k);
                     q[3] = static_cast<std::uint8_t>(k);
                 }
             }
             state.ResumeTiming();
             for (int y = 0; y < 64 && band + y < photo.height(); ++y) {
-                conversion->convert(ink.data() + static_cast<std::size_t>(y) * photo.width() * 4, rgb.data(),
-                                    photo.width());
+                conversion->convert(ink.data() + static_cast<std::size_t>(y) * photo.width() * 4,
+                                    rgb.data(), photo.width());
             }
         }
         benchmark::DoNotOptimize(rgb.data());

@@ -20,9 +20,11 @@ int decode_heif(const std::vector<std::uint8_t>& bytes) {
     heif_context_set_max_decoding_threads(context, 0);
     heif_image_handle* handle = nullptr;
     heif_image* image = nullptr;
-    if (heif_context_read_from_memory_without_copy(context, bytes.data(), bytes.size(), nullptr).code ||
+    if (heif_context_read_from_memory_without_copy(context, bytes.data(), bytes.size(), nullptr)
+            .code ||
         heif_context_get_primary_image_handle(context, &handle).code ||
-        heif_decode_image(handle, &image, heif_colorspace_RGB, heif_chroma_interleaved_RGB, nullptr).code) {
+        heif_decode_image(handle, &image, heif_colorspace_RGB, heif_chroma_interleaved_RGB, nullptr)
+            .code) {
         return 1;
     }
     heif_image_release(image);

@@ -66,8 +66,8 @@ void BM_FramedRows(benchmark::State& state) {
         state.PauseTiming();
         Image decoded = photo().clone();
         state.ResumeTiming();
-        PreparedFrame framed = prepare_decoded_photo(std::move(decoded), "35mm  f/2.8  1/250  ISO100",
-                                                     options, assets);
+        PreparedFrame framed = prepare_decoded_photo(std::move(decoded),
+                                                     "35mm  f/2.8  1/250  ISO100", options, assets);
         for (int y = 0; y < framed.height(); ++y) benchmark::DoNotOptimize(framed.row(y));
     }
 }

@@ -6,15 +6,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench/bench_photo.h"
-
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <vector>
 
-#include "imaging/image.h"
-#include "imaging/jpeg_writer.h"
+#include "bench/bench_photo.h"
+#include "formats/jpeg_writer.h"
+#include "pixels/image.h"
 
 namespace {
 
@@ -29,7 +28,8 @@ const ovanta::Image& photo_like_canvas() {
 void BM_WriteJpegFramedSize(benchmark::State& state) {
     const ovanta::Image& canvas = photo_like_canvas();
     const std::vector<std::uint8_t> exif = {'I', 'I', 42, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "ovanta-bench-framed.jpg";
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / "ovanta-bench-framed.jpg";
     for (auto _ : state) {
         ovanta::write_jpeg(path, canvas, exif);
     }

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "bench/bench_photo.h"
-#include "imaging/jpeg_writer.h"
+#include "formats/jpeg_writer.h"
 #include "tests/support/format_fixtures.h"
 
 int main(int argc, char** argv) {
@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
     const int height = argc == 4 ? std::atoi(argv[3]) : 4000;
     const std::string out = argv[1];
     const auto ends_with = [&](const std::string& tail) {
-        return out.size() >= tail.size() && out.compare(out.size() - tail.size(), tail.size(), tail) == 0;
+        return out.size() >= tail.size() &&
+               out.compare(out.size() - tail.size(), tail.size(), tail) == 0;
     };
     const ovanta::Image photo = ovanta::bench::photo_like(width, height, 3);
     namespace t = ovanta::testing;
@@ -35,7 +36,8 @@ int main(int argc, char** argv) {
         t::write_test_webp(out, photo, options);
     } else if (ends_with(".tif")) {
         t::TiffFixture options;
-        options.compression = ends_with(".lzw.tif") ? t::TiffCompression::lzw : t::TiffCompression::none;
+        options.compression =
+            ends_with(".lzw.tif") ? t::TiffCompression::lzw : t::TiffCompression::none;
         options.rows_per_strip = 64;
         t::write_test_tiff(out, photo, options);
     } else {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/photo_file.h"
+#include "formats/photo_file.h"
 #include "metadata/caption.h"
 #include "metadata/exif_data.h"
 #include "metadata/framed_metadata.h"
@@ -61,8 +61,8 @@ PhotoFile benchmark_photo() {
     }
     PhotoFile photo;
     photo.exif = generated_exif();
-    photo.xmp = "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:Description " +
-                std::string(4000, ' ') + "exifEX:LensModel=\"EF50mm f/1.8\"/></x:xmpmeta>";
+    photo.xmp = "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:Description " + std::string(4000, ' ') +
+                "exifEX:LensModel=\"EF50mm f/1.8\"/></x:xmpmeta>";
     return photo;
 }
 

@@ -17,7 +17,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -35,8 +34,8 @@
 #include "app/ovanta_app.h"
 #include "app/thread_priority.h"
 #include "bench/bench_photo.h"
+#include "formats/jpeg_writer.h"
 #include "framing/batch.h"
-#include "imaging/jpeg_writer.h"
 #include "preview/preview_render.h"
 #include "preview/preview_worker.h"
 
@@ -102,7 +101,8 @@ public:
     void information(QWidget*, const QString&, const QString&) override {}
     void warning(QWidget*, const QString&, const QString&) override {}
     void error(QWidget*, const QString&, const QString&) override {}
-    QStringList open_files(QWidget*, const QString&, const std::vector<ovanta::FileFilter>&) override {
+    QStringList open_files(QWidget*, const QString&,
+                           const std::vector<ovanta::FileFilter>&) override {
         return {};
     }
     std::optional<QString> choose_folder(QWidget*, const QString&) override { return std::nullopt; }
@@ -159,7 +159,8 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
 
-    const fs::path work = fs::temp_directory_path() / ("ovanta-preview-probe-" + std::to_string(::getpid()));
+    const fs::path work =
+        fs::temp_directory_path() / ("ovanta-preview-probe-" + std::to_string(::getpid()));
     fs::create_directories(work / "photos");
     const fs::path photo = work / "photos" / "photo00.jpg";
     ovanta::write_jpeg(photo, ovanta::bench::photo_like(6000, 4000, 3), {});
@@ -291,9 +292,9 @@ int main(int argc, char** argv) {
     }
     for (const bool lowered : {true, false}) {
         std::cout << "batch of " << batch_photos << " photos with previews every 0.7 s, workers "
-                  << (lowered ? "lowered: " : "at normal priority: ") << median(batch_times[lowered])
-                  << " s; window thread worst timer lag " << median(lags[lowered])
-                  << " ms (goal 30)\n";
+                  << (lowered ? "lowered: " : "at normal priority: ")
+                  << median(batch_times[lowered]) << " s; window thread worst timer lag "
+                  << median(lags[lowered]) << " ms (goal 30)\n";
     }
 
     app.preview_worker->wait_idle(std::chrono::minutes(5));
@@ -334,8 +335,8 @@ int main(int argc, char** argv) {
         std::cout << "later preview during a batch, workers at normal priority " << normal
                   << " s (x" << normal / idle << " of idle; " << normal_previews.size()
                   << " previews)\n"
-                  << "later preview during a batch, workers lowered          " << lowered
-                  << " s (x" << lowered / idle << " of idle; goal 1.5; " << lowered_previews.size()
+                  << "later preview during a batch, workers lowered          " << lowered << " s (x"
+                  << lowered / idle << " of idle; goal 1.5; " << lowered_previews.size()
                   << " previews)\n";
     }
     std::cout << "batch of " << batch_photos << " photos alone: workers at normal priority "

@@ -10,19 +10,19 @@
 
 #include "cli/json_writer.h"
 #include "cli/path_list.h"
-#include "color/dominant_colors.h"
+#include "core/error.h"
+#include "core/strings.h"
+#include "formats/decode.h"
+#include "formats/jpeg_writer.h"
+#include "formats/photo_file.h"
 #include "framing/assets.h"
 #include "framing/batch.h"
 #include "framing/frame_template.h"
 #include "framing/layout.h"
 #include "framing/photo_list.h"
-#include "imaging/decode.h"
-#include "imaging/error.h"
-#include "imaging/jpeg_writer.h"
-#include "imaging/photo_file.h"
-#include "imaging/resample.h"
-#include "imaging/strings.h"
 #include "metadata/caption.h"
+#include "palette/dominant_colors.h"
+#include "pixels/resample.h"
 
 #ifndef OVANTA_VERSION
 #define OVANTA_VERSION "dev"
@@ -46,7 +46,8 @@ std::string usage() {
     return R"(usage:
   ovanta-frame [options] PHOTO|FOLDER...   frame photos (a folder gives its photo files)
     -o, --output DIR      output folder (default: "framed-output" beside the first photo)
-    -t, --template ID     )" + template_list() + R"(
+    -t, --template ID     )" +
+           template_list() + R"(
     --no-logo             leave out the brand mark
     --no-exif             leave out the shooting caption
     --no-colors           leave out the colour swatches
@@ -85,9 +86,11 @@ int parse_positive(std::string_view option, std::string_view text) {
 Size parse_size(std::string_view option, std::string_view text) {
     const std::size_t x = text.find_first_of("xX");
     if (x == std::string_view::npos) {
-        throw UsageError{std::string(option) + " needs WIDTHxHEIGHT, not '" + std::string(text) + "'"};
+        throw UsageError{std::string(option) + " needs WIDTHxHEIGHT, not '" + std::string(text) +
+                         "'"};
     }
-    return Size{parse_positive(option, text.substr(0, x)), parse_positive(option, text.substr(x + 1))};
+    return Size{parse_positive(option, text.substr(0, x)),
+                parse_positive(option, text.substr(x + 1))};
 }
 
 Palette parse_palette(std::string_view text) {
@@ -97,7 +100,8 @@ Palette parse_palette(std::string_view text) {
         const std::size_t comma = std::min(text.find(',', start), text.size());
         const std::string_view code = text.substr(start, comma - start);
         const std::optional<Rgb> color = parse_color_code(code);
-        if (!color) throw UsageError{"--palette: '" + std::string(code) + "' is not a #RRGGBB colour"};
+        if (!color)
+            throw UsageError{"--palette: '" + std::string(code) + "' is not a #RRGGBB colour"};
         palette.push_back(*color);
         start = comma + 1;
     }

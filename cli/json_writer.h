@@ -12,9 +12,13 @@ namespace ovanta::cli {
 class JsonObject {
 public:
     JsonObject& add(std::string_view key, std::string_view text);
-    JsonObject& add(std::string_view key, const char* text) { return add(key, std::string_view(text)); }
+    JsonObject& add(std::string_view key, const char* text) {
+        return add(key, std::string_view(text));
+    }
     JsonObject& add(std::string_view key, long long number);
-    JsonObject& add(std::string_view key, int number) { return add(key, static_cast<long long>(number)); }
+    JsonObject& add(std::string_view key, int number) {
+        return add(key, static_cast<long long>(number));
+    }
     JsonObject& add(std::string_view key, std::optional<int> number);  // null when absent
     JsonObject& add(std::string_view key, const std::vector<int>& numbers);
     JsonObject& add(std::string_view key, const std::vector<std::string>& texts);

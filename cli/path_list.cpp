@@ -5,7 +5,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "imaging/error.h"
+#include "core/error.h"
 
 namespace ovanta::cli {
 

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "imaging/error.h"
+#include "core/error.h"
 
 #if defined(_WIN32)
 #include <windows.h>

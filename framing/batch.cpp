@@ -8,9 +8,9 @@
 #include <mutex>
 #include <thread>
 
+#include "core/strings.h"
 #include "framing/framed_file.h"
 #include "framing/output_path.h"
-#include "imaging/strings.h"
 
 namespace ovanta {
 
@@ -47,9 +47,9 @@ std::vector<Destination> batch_destinations(const BatchSnapshot& batch) {
     std::vector<Destination> destinations;
     for (std::size_t i = 0; i < names.paths.size(); ++i) {
         const auto error = names.errors.find(i);
-        destinations.push_back({std::move(names.paths[i]),
-                                error != names.errors.end() ? std::optional<Error>(error->second)
-                                                            : std::nullopt});
+        destinations.push_back({std::move(names.paths[i]), error != names.errors.end()
+                                                               ? std::optional<Error>(error->second)
+                                                               : std::nullopt});
     }
     return destinations;
 }

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "color/rgb.h"
+#include "core/error.h"
 #include "framing/frame_choices.h"
 #include "framing/framed_file.h"
-#include "imaging/error.h"
+#include "palette/rgb.h"
 
 namespace ovanta {
 

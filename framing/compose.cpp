@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "framing/elements.h"
-#include "imaging/pixel_loops.h"
+#include "pixels/pixel_loops.h"
 
 namespace ovanta {
 namespace {
@@ -70,7 +70,8 @@ bool overlap(const PixelRect& a, const PixelRect& b) {
 PixelRect bounding(const PixelRect& a, const PixelRect& b) {
     const int left = std::min(a.left, b.left);
     const int top = std::min(a.top, b.top);
-    return {left, top, std::max(a.right(), b.right()) - left, std::max(a.bottom(), b.bottom()) - top};
+    return {left, top, std::max(a.right(), b.right()) - left,
+            std::max(a.bottom(), b.bottom()) - top};
 }
 
 PixelRect clipped(const PixelRect& r, int width, int height) {
@@ -126,7 +127,8 @@ public:
             if (run.paint == Paint::photo) {
                 expand_photo(y, run, target);
             } else {
-                const std::vector<std::uint8_t>& painted = run.paint == Paint::ring ? ring_row_ : fill_row_;
+                const std::vector<std::uint8_t>& painted =
+                    run.paint == Paint::ring ? ring_row_ : fill_row_;
                 std::memcpy(target, painted.data() + 4 * static_cast<std::size_t>(run.begin),
                             4 * static_cast<std::size_t>(run.end - run.begin));
             }
@@ -142,7 +144,8 @@ public:
             const PixelRect& r = patch.rect;
             if (y < r.top || y >= r.bottom()) continue;
             lay_plain(y, x, r.left, target);
-            lay_over(patch.pixels.row(y - r.top), target + 3 * static_cast<std::size_t>(r.left), r.width);
+            lay_over(patch.pixels.row(y - r.top), target + 3 * static_cast<std::size_t>(r.left),
+                     r.width);
             x = r.right();
         }
         lay_plain(y, x, layout_.paper_width, target);
@@ -160,7 +163,8 @@ private:
     std::vector<std::uint8_t> painted_row(Rgba paint, int channels) const {
         std::vector<std::uint8_t> row(static_cast<std::size_t>(layout_.paper_width) * channels);
         const std::uint8_t bytes[4] = {paint.r, paint.g, paint.b, paint.a};
-        for (std::size_t i = 0; i < row.size(); i += channels) std::memcpy(&row[i], bytes, channels);
+        for (std::size_t i = 0; i < row.size(); i += channels)
+            std::memcpy(&row[i], bytes, channels);
         return row;
     }
 
@@ -179,7 +183,8 @@ private:
             const bool photo_row = y >= photo.top && y < photo.bottom();
             const int inner_end = std::max(ring, width - ring);
             const int photo_begin = photo_row ? std::clamp(photo.left, ring, inner_end) : inner_end;
-            const int photo_end = photo_row ? std::clamp(photo.right(), photo_begin, inner_end) : inner_end;
+            const int photo_end =
+                photo_row ? std::clamp(photo.right(), photo_begin, inner_end) : inner_end;
             runs[count++] = Run{0, ring, Paint::ring};
             runs[count++] = Run{ring, photo_begin, Paint::fill};
             runs[count++] = Run{photo_begin, photo_end, Paint::photo};
@@ -193,7 +198,8 @@ private:
     }
 
     const std::uint8_t* photo_pixels(int y, const Run& run) const {
-        return photo_.row(y - layout_.top) + 3 * static_cast<std::size_t>(run.begin - layout_.left_border);
+        return photo_.row(y - layout_.top) +
+               3 * static_cast<std::size_t>(run.begin - layout_.left_border);
     }
 
     void expand_photo(int y, const Run& run, std::uint8_t* target) const {
@@ -212,7 +218,8 @@ private:
             if (paint.a == 255) {
                 const std::vector<std::uint8_t>& painted =
                     run.paint == Paint::ring ? opaque_ring_row_ : opaque_fill_row_;
-                std::memcpy(at, painted.data() + 3 * static_cast<std::size_t>(run.begin), 3 * pixels);
+                std::memcpy(at, painted.data() + 3 * static_cast<std::size_t>(run.begin),
+                            3 * pixels);
             } else if (paint.a != 0) {
                 const Mix& mix = run.paint == Paint::ring ? ring_mix_ : fill_mix_;
                 mix_pixels(mix.keep, mix.add.data(), at, pixels);
@@ -255,26 +262,28 @@ FrameComposer::FrameComposer(Image photo, const FrameLayout& layout, const Paper
                                 }});
         } else {
             mark_font = assets.fonts(layout_.logo_size, true);
-            const TextOrigin origin = text_origin(PlacedText{layout_.mark.box, false}, BRAND_TEXT, *mark_font);
-            elements.push_back({text_ink(origin, mark_font->text_box(BRAND_TEXT)),
-                                [&](PaperPatch patch) {
-                                    draw_brand_mark(patch, layout_.mark, nullptr, mark_font.get());
-                                }});
+            const TextOrigin origin =
+                text_origin(PlacedText{layout_.mark.box, false}, BRAND_TEXT, *mark_font);
+            elements.push_back(
+                {text_ink(origin, mark_font->text_box(BRAND_TEXT)), [&](PaperPatch patch) {
+                     draw_brand_mark(patch, layout_.mark, nullptr, mark_font.get());
+                 }});
         }
     }
     std::shared_ptr<const Font> caption_font;
     if (content.choices.show_exif && !content.caption.empty()) {
         caption_font = assets.fonts(layout_.caption_size, false);
         const TextOrigin origin = text_origin(layout_.caption, content.caption, *caption_font);
-        elements.push_back({text_ink(origin, caption_font->text_box(content.caption)),
-                            [&](PaperPatch patch) {
-                                draw_text(patch, layout_.caption, content.caption, *caption_font,
-                                          frame.caption_color);
-                            }});
+        elements.push_back(
+            {text_ink(origin, caption_font->text_box(content.caption)), [&](PaperPatch patch) {
+                 draw_text(patch, layout_.caption, content.caption, *caption_font,
+                           frame.caption_color);
+             }});
     }
     if (content.choices.show_colors && !content.colors.empty()) {
-        PixelRect ink = layout_.swatch_squares.squares.empty() ? PixelRect{}
-                                                                : layout_.swatch_squares.squares.front();
+        PixelRect ink = layout_.swatch_squares.squares.empty()
+                            ? PixelRect{}
+                            : layout_.swatch_squares.squares.front();
         for (const PixelRect& square : layout_.swatch_squares.squares) ink = bounding(ink, square);
         elements.push_back({ink, [&](PaperPatch patch) {
                                 draw_color_swatches(patch, content.colors, layout_.swatch_squares,
@@ -309,8 +318,10 @@ FrameComposer::FrameComposer(Image photo, const FrameLayout& layout, const Paper
     for (const Group& group : groups) {
         const PixelRect& r = group.rect;
         Image pixels(r.width, r.height, 4);
-        for (int y = 0; y < r.height; ++y) paper_->paper_pixels(r.top + y, r.left, r.right(), pixels.row(y));
-        for (const std::size_t member : group.members) elements[member].draw(PaperPatch(pixels, r.left, r.top));
+        for (int y = 0; y < r.height; ++y)
+            paper_->paper_pixels(r.top + y, r.left, r.right(), pixels.row(y));
+        for (const std::size_t member : group.members)
+            elements[member].draw(PaperPatch(pixels, r.left, r.top));
         patches.push_back(PaperRows::Patch{r, std::move(pixels)});
     }
     paper_->set_patches(std::move(patches));

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "color/rgb.h"
 #include "framing/frame_assets.h"
 #include "framing/frame_choices.h"
 #include "framing/layout.h"
 #include "framing/surroundings.h"
-#include "imaging/image.h"
+#include "palette/rgb.h"
+#include "pixels/image.h"
 
 namespace ovanta {
 
@@ -40,8 +40,8 @@ public:
     FrameComposer& operator=(const FrameComposer&) = delete;
 
     // Row y of the framed image: framed_width RGB pixels (it is opaque
-    // everywhere), valid until the next call. Cheapest asked for in order from the top. One thread at
-    // a time.
+    // everywhere), valid until the next call. Cheapest asked for in order from the top. One thread
+    // at a time.
     const std::uint8_t* row(int y);
 
 private:

@@ -4,20 +4,22 @@
 #include <string>
 #include <utility>
 
+#include "core/error.h"
+#include "core/rounding.h"
+#include "core/strings.h"
+#include "formats/decode.h"
 #include "framing/assets.h"
 #include "framing/lru_cache.h"
-#include "imaging/composite.h"
-#include "imaging/decode.h"
-#include "imaging/draw.h"
-#include "imaging/error.h"
-#include "imaging/resample.h"
-#include "imaging/rounding.h"
-#include "imaging/strings.h"
+#include "pixels/composite.h"
+#include "pixels/draw.h"
+#include "pixels/resample.h"
 
 namespace ovanta {
 namespace {
 
-Rgba opaque(Rgb c) { return Rgba{c.r, c.g, c.b, 255}; }
+Rgba opaque(Rgb c) {
+    return Rgba{c.r, c.g, c.b, 255};
+}
 
 // Decoded logos by path text. Never destroyed, like the font cache, so a
 // detached worker cannot outlive it.

@@ -6,10 +6,10 @@
 #include <optional>
 #include <string_view>
 
-#include "color/rgb.h"
 #include "framing/layout.h"
-#include "imaging/image.h"
-#include "imaging/text.h"
+#include "palette/rgb.h"
+#include "pixels/image.h"
+#include "pixels/text.h"
 
 namespace ovanta {
 

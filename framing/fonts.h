@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-#include "imaging/text.h"
+#include "pixels/text.h"
 
 namespace ovanta {
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string_view>
 
-#include "imaging/image.h"
-#include "imaging/text.h"
+#include "pixels/image.h"
+#include "pixels/text.h"
 
 namespace ovanta {
 

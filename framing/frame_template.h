@@ -7,8 +7,8 @@
 #include <string_view>
 #include <variant>
 
-#include "color/rgb.h"
-#include "imaging/image.h"
+#include "palette/rgb.h"
+#include "pixels/image.h"
 
 namespace ovanta {
 

@@ -2,9 +2,9 @@
 
 #include <system_error>
 
+#include "core/error.h"
+#include "formats/jpeg_writer.h"
 #include "framing/frame_assets.h"
-#include "imaging/error.h"
-#include "imaging/jpeg_writer.h"
 
 namespace ovanta {
 

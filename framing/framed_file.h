@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <functional>
 
+#include "formats/jpeg_writer.h"
 #include "framing/render.h"
-#include "imaging/jpeg_writer.h"
 
 namespace ovanta {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "imaging/rounding.h"
+#include "core/rounding.h"
 
 namespace ovanta {
 namespace {
@@ -16,7 +16,9 @@ constexpr Proportion SWATCH_SIZE{0.024, 16};
 constexpr Proportion SWATCH_GAP{0.012, 5};
 constexpr Proportion SWATCH_OUTLINE{0.0005, 1};
 
-int measure(Proportion p, int base) { return std::max(p.floor, rounded(p.fraction * base)); }
+int measure(Proportion p, int base) {
+    return std::max(p.floor, rounded(p.fraction * base));
+}
 
 // Helper for std::visit over the placement rules.
 template <class... Rules>
@@ -29,12 +31,13 @@ Overloaded(Rules...) -> Overloaded<Rules...>;
 
 // The brand mark's top row on the paper.
 int mark_top(const MarkPlace& place, int s, int info_start, int bottom) {
-    return std::visit(
-        Overloaded{
-            [&](const DownTheBottomBorder& rule) { return info_start + rounded(bottom * rule.fraction); },
-            [&](const DownFromPaperTop& rule) { return rounded(rule.fraction * s); },
-        },
-        place);
+    return std::visit(Overloaded{
+                          [&](const DownTheBottomBorder& rule) {
+                              return info_start + rounded(bottom * rule.fraction);
+                          },
+                          [&](const DownFromPaperTop& rule) { return rounded(rule.fraction * s); },
+                      },
+                      place);
 }
 
 SurroundingsLayout place_surroundings(const SurroundingsLook& look, int s, int paper_width,
@@ -42,9 +45,9 @@ SurroundingsLayout place_surroundings(const SurroundingsLook& look, int s, int p
     return std::visit(
         Overloaded{
             [&](const BlurredBackground& blurred) -> SurroundingsLayout {
-                return BlurredLayout{measure(blurred.outer_left, s), measure(blurred.outer_right, s),
-                                     measure(blurred.outer_top, s), measure(blurred.outer_bottom, s),
-                                     measure(blurred.blur, s)};
+                return BlurredLayout{measure(blurred.outer_left, s),
+                                     measure(blurred.outer_right, s), measure(blurred.outer_top, s),
+                                     measure(blurred.outer_bottom, s), measure(blurred.blur, s)};
             },
             [&](const Backdrop& backdrop) -> SurroundingsLayout {
                 const int m = measure(backdrop.margin, s);
@@ -96,22 +99,18 @@ SwatchRow swatch_row(int count, int paper_width, int short_edge, int right_borde
     row.gap = measure(SWATCH_GAP, short_edge);
     const int total_width = count * row.size + (count - 1) * row.gap;
     row.x = paper_width - right_border - total_width;
-    row.y = std::visit(
-        Overloaded{
-            [&](const DownTheBottomBorder& rule) { return info_start + rounded(bottom * rule.fraction); },
-            [&](const CentredInBottomBorder&) {
-                return info_start + static_cast<int>(std::floor((bottom - row.size) / 2.0));
-            },
-        },
-        place);
+    row.y = std::visit(Overloaded{
+                           [&](const DownTheBottomBorder& rule) {
+                               return info_start + rounded(bottom * rule.fraction);
+                           },
+                           [&](const CentredInBottomBorder&) {
+                               return info_start +
+                                      static_cast<int>(std::floor((bottom - row.size) / 2.0));
+                           },
+                       },
+                       place);
     row.outline_width = measure(SWATCH_OUTLINE, short_edge);
     return row;
-}
-
-SwatchRow swatch_row(int count, int paper_width, int short_edge, int right_border, int info_start,
-                     int bottom, std::string_view template_id) {
-    return swatch_row(count, paper_width, short_edge, right_border, info_start, bottom,
-                      frame_template(template_id).swatches);
 }
 
 FrameLayout compute_layout(int width, int height, std::string_view template_id,
@@ -156,26 +155,27 @@ FrameLayout compute_layout(int width, int height, const FrameTemplate& frame,
 
     // The caption.
     l.caption_size = measure(CAPTION_SIZE, s);
-    std::visit(Overloaded{
-                   [&](const UnderTheMark& rule) {
-                       l.caption_y = std::min(l.info_start + rounded(l.bottom * rule.fraction),
-                                              l.logo_y + l.logo_height + rounded(l.bottom * rule.gap));
-                       l.caption = PlacedText{{0, *l.caption_y, l.paper_width, l.caption_size}, false};
-                   },
-                   [&](const CentredInBottomBorder&) {
-                       l.caption = PlacedText{{0, l.info_start, l.paper_width, l.bottom}, true};
-                   },
-               },
-               frame.caption);
+    std::visit(
+        Overloaded{
+            [&](const UnderTheMark& rule) {
+                l.caption_y = std::min(l.info_start + rounded(l.bottom * rule.fraction),
+                                       l.logo_y + l.logo_height + rounded(l.bottom * rule.gap));
+                l.caption = PlacedText{{0, *l.caption_y, l.paper_width, l.caption_size}, false};
+            },
+            [&](const CentredInBottomBorder&) {
+                l.caption = PlacedText{{0, l.info_start, l.paper_width, l.bottom}, true};
+            },
+        },
+        frame.caption);
 
     // The swatches.
     l.swatches = swatch_row(swatch_count, l.paper_width, s, l.right_border, l.info_start, l.bottom,
                             frame.swatches);
     l.swatch_squares.outline_width = l.swatches.outline_width;
     for (int i = 0; i < swatch_count; ++i) {
-        l.swatch_squares.squares.push_back(PixelRect{l.swatches.x + i * (l.swatches.size + l.swatches.gap),
-                                                     l.swatches.y, l.swatches.size + 1,
-                                                     l.swatches.size + 1});
+        l.swatch_squares.squares.push_back(
+            PixelRect{l.swatches.x + i * (l.swatches.size + l.swatches.gap), l.swatches.y,
+                      l.swatches.size + 1, l.swatches.size + 1});
     }
 
     // What lies around the paper.

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "framing/frame_template.h"
-#include "imaging/resample.h"
+#include "pixels/resample.h"
 
 namespace ovanta {
 
@@ -19,17 +19,17 @@ struct Corners {
 
 struct PixelRect {
     int left = 0, top = 0, width = 0, height = 0;
-    int right() const { return left + width; }  // one past the last column
+    int right() const { return left + width; }   // one past the last column
     int bottom() const { return top + height; }  // one past the last row
     friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
 
 // Where a swatch row of `count` colours goes on the paper.
 struct SwatchRow {
-    int size = 0;           // a swatch covers size + 1 pixels square (inclusive corners)
+    int size = 0;  // a swatch covers size + 1 pixels square (inclusive corners)
     int gap = 0;
-    int x = 0;              // left column of the first swatch; may be negative
-    int y = 0;              // top row
+    int x = 0;  // left column of the first swatch; may be negative
+    int y = 0;  // top row
     int outline_width = 0;
 };
 
@@ -83,7 +83,7 @@ struct FrameLayout {
 
     int left_border = 0, right_border = 0, top = 0, bottom = 0;
     int paper_width = 0, paper_height = 0;
-    int info_start = 0;  // first row of the bottom border
+    int info_start = 0;                // first row of the bottom border
     std::optional<int> outline_width;  // the paper's outline ring, where it has one
 
     std::optional<Size> logo;  // the logo file laid out with; nullopt: the text mark
@@ -123,11 +123,9 @@ int brand_mark_height_for(int canvas_width, int size, std::optional<Size> logo);
 Size brand_logo_size(int canvas_width, int size, Size logo);
 
 // The swatch row of `count` colours (count >= 0) for a paper, placed by
-// `place` (or by the template `template_id`'s rule).
+// `place` (a template's FrameTemplate::swatches).
 SwatchRow swatch_row(int count, int paper_width, int short_edge, int right_border, int info_start,
                      int bottom, const SwatchPlace& place);
-SwatchRow swatch_row(int count, int paper_width, int short_edge, int right_border, int info_start,
-                     int bottom, std::string_view template_id);
 
 // The whole layout of a width x height photo (both >= 1) in `template_id`
 // (unknown ids lay out as "classic"), with a logo file of size `logo` (nullopt:

@@ -2,8 +2,8 @@
 
 #include <system_error>
 
-#include "imaging/error.h"
-#include "imaging/strings.h"
+#include "core/error.h"
+#include "core/strings.h"
 
 namespace ovanta {
 
@@ -11,7 +11,9 @@ std::string folded_path_key(const std::filesystem::path& path) {
     return lower_ascii(path_text(path.lexically_normal()));
 }
 
-void ReservedPaths::add(const std::filesystem::path& path) { keys_.insert(folded_path_key(path)); }
+void ReservedPaths::add(const std::filesystem::path& path) {
+    keys_.insert(folded_path_key(path));
+}
 
 bool ReservedPaths::contains(const std::filesystem::path& path) const {
     return keys_.contains(folded_path_key(path));

@@ -6,8 +6,8 @@
 #include <system_error>
 #include <utility>
 
-#include "imaging/error.h"
-#include "imaging/strings.h"
+#include "core/error.h"
+#include "core/strings.h"
 
 namespace ovanta {
 namespace {
@@ -56,7 +56,8 @@ std::string photo_key(const std::filesystem::path& path) {
 #if defined(_WIN32)
     // A key, not a text: the lower-cased code points' bytes.
     const std::u32string lower = lower_code_points(normal);
-    return std::string(reinterpret_cast<const char*>(lower.data()), lower.size() * sizeof(char32_t));
+    return std::string(reinterpret_cast<const char*>(lower.data()),
+                       lower.size() * sizeof(char32_t));
 #else
     return normal.native();
 #endif
@@ -101,8 +102,9 @@ std::filesystem::path normalised_photo_path(const std::filesystem::path& path) {
     return normal;
 }
 
-std::vector<std::filesystem::path> new_photos(const std::vector<std::filesystem::path>& listed,
-                                              const std::vector<std::filesystem::path>& candidates) {
+std::vector<std::filesystem::path> new_photos(
+    const std::vector<std::filesystem::path>& listed,
+    const std::vector<std::filesystem::path>& candidates) {
     // A set keeps adding a folder of thousands of photos to a long list fast.
     std::set<std::string> held;
     for (const std::filesystem::path& photo : listed) held.insert(photo_key(photo));

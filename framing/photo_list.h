@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "imaging/error.h"
+#include "core/error.h"
 
 namespace ovanta {
 

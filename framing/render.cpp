@@ -4,13 +4,13 @@
 #include <cstring>
 #include <utility>
 
-#include "color/dominant_colors.h"
+#include "formats/decode.h"
+#include "formats/photo_file.h"
 #include "framing/compose.h"
 #include "framing/surroundings.h"
-#include "imaging/decode.h"
-#include "imaging/photo_file.h"
-#include "imaging/resample.h"
 #include "metadata/caption.h"
+#include "palette/dominant_colors.h"
+#include "pixels/resample.h"
 
 namespace ovanta {
 
@@ -19,7 +19,9 @@ PreparedFrame::PreparedFrame(PreparedFrame&&) noexcept = default;
 PreparedFrame& PreparedFrame::operator=(PreparedFrame&&) noexcept = default;
 PreparedFrame::~PreparedFrame() = default;
 
-const std::uint8_t* PreparedFrame::row(int y) { return composer_->row(y); }
+const std::uint8_t* PreparedFrame::row(int y) {
+    return composer_->row(y);
+}
 
 PreparedFrame prepare_framed_image(const std::filesystem::path& source,
                                    const RenderOptions& options, const FrameAssets& assets) {
@@ -37,7 +39,8 @@ PreparedFrame prepare_framed_image(const std::filesystem::path& source,
         file.bytes = decltype(file.bytes)();  // released now, not when the frame is done
         metadata_source = std::move(file);
     }
-    PreparedFrame frame = prepare_decoded_photo(std::move(photo), std::move(caption), options, assets);
+    PreparedFrame frame =
+        prepare_decoded_photo(std::move(photo), std::move(caption), options, assets);
     frame.result.metadata = framed_metadata(metadata_source, frame.width(), frame.height());
     return frame;
 }
@@ -52,14 +55,15 @@ PreparedFrame prepare_decoded_photo(Image photo, std::string caption, const Rend
     // The automatic palette looks at the whole decoded photo; the frame is
     // laid out for the photo after its reduction to max_source_edge.
     const bool automatic_palette = choices.show_colors && !options.palette_override;
-    const int m = options.max_source_edge;
+    const int max_edge = options.max_source_edge;
     const std::optional<ResampleJob> shrink =
-        m > 0 ? shrink_job(photo.width(), photo.height(), m, m) : std::nullopt;
+        max_edge > 0 ? shrink_job(photo.width(), photo.height(), max_edge, max_edge) : std::nullopt;
     const Size framed_photo =
         shrink ? Size{shrink->width, shrink->height} : Size{photo.width(), photo.height()};
-    const int swatch_count = !choices.show_colors        ? 0
-                             : options.palette_override ? static_cast<int>(options.palette_override->size())
-                                                        : PALETTE_SIZE;
+    const int swatch_count = !choices.show_colors ? 0
+                             : options.palette_override
+                                 ? static_cast<int>(options.palette_override->size())
+                                 : PALETTE_SIZE;
     std::optional<Size> logo_size;
     if (assets.logo) logo_size = Size{assets.logo->width(), assets.logo->height()};
     const FrameLayout layout = compute_layout(framed_photo.width, framed_photo.height,
@@ -80,7 +84,8 @@ PreparedFrame prepare_decoded_photo(Image photo, std::string caption, const Rend
     if (!jobs.empty()) reduced = resample_regions(photo, jobs);
 
     if (automatic_palette) {
-        result.palette_colors = dominant_colors_of_sample(palette_job ? reduced.front() : photo, PALETTE_SIZE);
+        result.palette_colors =
+            dominant_colors_of_sample(palette_job ? reduced.front() : photo, PALETTE_SIZE);
     } else if (choices.show_colors) {
         result.palette_colors = *options.palette_override;
     }
@@ -100,8 +105,8 @@ PreparedFrame prepare_decoded_photo(Image photo, std::string caption, const Rend
     return frame;
 }
 
-RenderResult render_framed_image(const std::filesystem::path& source,
-                                 const RenderOptions& options, const FrameAssets& assets) {
+RenderResult render_framed_image(const std::filesystem::path& source, const RenderOptions& options,
+                                 const FrameAssets& assets) {
     PreparedFrame frame = prepare_framed_image(source, options, assets);
     Image framed(frame.width(), frame.height(), 4);
     for (int y = 0; y < frame.height(); ++y) {

@@ -7,12 +7,12 @@
 #include <optional>
 #include <string>
 
-#include "color/rgb.h"
 #include "framing/frame_assets.h"
 #include "framing/frame_choices.h"
 #include "framing/layout.h"
-#include "imaging/image.h"
 #include "metadata/framed_metadata.h"
+#include "palette/rgb.h"
+#include "pixels/image.h"
 
 namespace ovanta {
 
@@ -22,14 +22,14 @@ struct RenderOptions {
     // edge before the frame is laid out (and, with a palette given, a JPEG is
     // decoded at a reduced DCT scale). 0 means full size.
     int max_source_edge = 0;
-    std::optional<Palette> palette_override;       // any length, used in order
-    std::optional<std::string> caption_override;   // "" is a caption to use
+    std::optional<Palette> palette_override;      // any length, used in order
+    std::optional<std::string> caption_override;  // "" is a caption to use
 };
 
 struct RenderResult {
     Image framed_image;  // RGBA, opaque everywhere
     PixelRect photo_rect;
-    Palette palette_colors;  // empty when colours are off
+    Palette palette_colors;    // empty when colours are off
     std::string exif_caption;  // filled also when the caption is not drawn
     // Everything the framed JPEG carries of the photo (its exif: the photo's
     // EXIF as a TIFF block with Orientation 1); its icc_profile is also what
@@ -83,8 +83,8 @@ PreparedFrame prepare_decoded_photo(Image photo, std::string caption, const Rend
 // fonts, found by the caller (frame_assets). Writes nothing. Throws Error when
 // the photo cannot be read or decoded, or a font cannot be loaded.
 // Thread-safe as far as the font provider is: shares nothing else.
-RenderResult render_framed_image(const std::filesystem::path& source,
-                                 const RenderOptions& options, const FrameAssets& assets);
+RenderResult render_framed_image(const std::filesystem::path& source, const RenderOptions& options,
+                                 const FrameAssets& assets);
 
 }  // namespace ovanta
 

@@ -9,10 +9,10 @@
 #include <variant>
 #include <vector>
 
-#include "imaging/blur.h"
-#include "imaging/pixel_loops.h"
-#include "imaging/resample.h"
-#include "imaging/rounding.h"
+#include "core/rounding.h"
+#include "pixels/blur.h"
+#include "pixels/pixel_loops.h"
+#include "pixels/resample.h"
 
 namespace ovanta {
 namespace {
@@ -68,7 +68,8 @@ std::pair<int, int> support(const std::vector<double>& profile) {
 // negative. One flat loop over every channel that vectorises.
 OVANTA_PIXEL_LOOP void blend_rows(const std::int32_t* __restrict base,
                                   const std::int32_t* __restrict delta, std::int32_t wy,
-                                  std::uint8_t* __restrict out, std::size_t begin, std::size_t end) {
+                                  std::uint8_t* __restrict out, std::size_t begin,
+                                  std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
         out[i] = static_cast<std::uint8_t>((base[i] + delta[i] * wy) >> 16);
     }
@@ -76,8 +77,9 @@ OVANTA_PIXEL_LOOP void blend_rows(const std::int32_t* __restrict base,
 
 // The base and delta of blend_rows for lanes [begin, end).
 OVANTA_PIXEL_LOOP void pair_rows(const std::int32_t* __restrict upper,
-                                 const std::int32_t* __restrict lower, std::int32_t* __restrict base,
-                                 std::int32_t* __restrict delta, std::size_t begin, std::size_t end) {
+                                 const std::int32_t* __restrict lower,
+                                 std::int32_t* __restrict base, std::int32_t* __restrict delta,
+                                 std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
         base[i] = upper[i] * 256 + 32768;
         delta[i] = lower[i] - upper[i];
@@ -105,7 +107,8 @@ OVANTA_PIXEL_LOOP void shade_span(const double* __restrict across, double down, 
     for (int x = from; x < to; ++x) {
         const int a = static_cast<int>(std::nearbyint(opacity * (across[x] * down)));
         for (int c = 0; c < 3; ++c) {
-            out[3 * x + c] = static_cast<std::uint8_t>((ink[c] * a + base[c] * (255 - a) + 127) / 255);
+            out[3 * x + c] =
+                static_cast<std::uint8_t>((ink[c] * a + base[c] * (255 - a) + 127) / 255);
         }
     }
 }
@@ -173,7 +176,8 @@ Image opaque_rgba(const Image& image) {
 ColumnSpan covered_columns(const FrameLayout& layout, int y) {
     const int paper_row = y - layout.paper_y;
     if (paper_row < 0 || paper_row >= layout.paper_height) return {};
-    if (paper_is_opaque(*layout.frame)) return {layout.paper_x, layout.paper_x + layout.paper_width};
+    if (paper_is_opaque(*layout.frame))
+        return {layout.paper_x, layout.paper_x + layout.paper_width};
     // The outline ring lies over the photo where it would reach it.
     const int ring = layout.outline_width.value_or(0);
     const PixelRect photo = layout.photo_on_paper();
@@ -185,8 +189,7 @@ ColumnSpan covered_columns(const FrameLayout& layout, int y) {
             layout.paper_x + std::min(photo.right(), layout.paper_width - ring)};
 }
 
-BackdropRows::BackdropRows(const BackdropLayout& backdrop, int width, int height)
-    : width_(width) {
+BackdropRows::BackdropRows(const BackdropLayout& backdrop, int width, int height) : width_(width) {
     const Corners rect = backdrop.shadow;
     const double sigma = backdrop.shadow_blur;
     across_ = blurred_interval(width, rect.x0, rect.x1, sigma);
@@ -295,8 +298,10 @@ BlurredBackgroundRows::BlurredBackgroundRows(const Image& photo, int width, int 
     place(padded_, resample_region(photo, {r.x0, r.y0, r.x1, r.y0 + dy}, sw, 1), m, 0, 1, m);
     place(padded_, resample_region(photo, {r.x0, r.y1 - dy, r.x1, r.y1}, sw, 1), m, bottom, 1, m);
     place(padded_, resample_region(photo, {r.x0, r.y0, r.x0 + dx, r.y0 + dy}, 1, 1), 0, 0, m, m);
-    place(padded_, resample_region(photo, {r.x1 - dx, r.y0, r.x1, r.y0 + dy}, 1, 1), right, 0, m, m);
-    place(padded_, resample_region(photo, {r.x0, r.y1 - dy, r.x0 + dx, r.y1}, 1, 1), 0, bottom, m, m);
+    place(padded_, resample_region(photo, {r.x1 - dx, r.y0, r.x1, r.y0 + dy}, 1, 1), right, 0, m,
+          m);
+    place(padded_, resample_region(photo, {r.x0, r.y1 - dy, r.x0 + dx, r.y1}, 1, 1), 0, bottom, m,
+          m);
     place(padded_, resample_region(photo, {r.x1 - dx, r.y1 - dy, r.x1, r.y1}, 1, 1), right, bottom,
           m, m);
     gaussian_blur(padded_, small_sigma);
@@ -330,7 +335,8 @@ void BlurredBackgroundRows::row(int y, std::uint8_t* out, ColumnSpan covered) {
     if (margin_ == 0) {
         for (const ColumnSpan span : spans) {
             std::memcpy(out + 3 * static_cast<std::size_t>(span.begin),
-                        padded_.pixel(span.begin, y), 3 * static_cast<std::size_t>(span.end - span.begin));
+                        padded_.pixel(span.begin, y),
+                        3 * static_cast<std::size_t>(span.end - span.begin));
         }
         return;
     }
@@ -371,9 +377,8 @@ std::unique_ptr<SurroundingsRows> make_surroundings_rows(const FrameLayout& layo
                                                          const Image& photo,
                                                          std::optional<Image> reduced) {
     if (const auto* blurred = std::get_if<BlurredLayout>(&layout.surroundings)) {
-        return std::make_unique<BlurredBackgroundRows>(photo, layout.framed_width,
-                                                       layout.framed_height, blurred->blur,
-                                                       std::move(reduced));
+        return std::make_unique<BlurredBackgroundRows>(
+            photo, layout.framed_width, layout.framed_height, blurred->blur, std::move(reduced));
     }
     return std::make_unique<BackdropRows>(std::get<BackdropLayout>(layout.surroundings),
                                           layout.framed_width, layout.framed_height);

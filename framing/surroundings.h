@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "framing/layout.h"
-#include "imaging/image.h"
-#include "imaging/resample.h"
+#include "pixels/image.h"
+#include "pixels/resample.h"
 
 namespace ovanta {
 
@@ -107,9 +107,8 @@ private:
 
 // The surroundings source of `layout` for the photo as framed. `reduced` as
 // for BlurredBackgroundRows; ignored by a backdrop.
-std::unique_ptr<SurroundingsRows> make_surroundings_rows(const FrameLayout& layout,
-                                                         const Image& photo,
-                                                         std::optional<Image> reduced = std::nullopt);
+std::unique_ptr<SurroundingsRows> make_surroundings_rows(
+    const FrameLayout& layout, const Image& photo, std::optional<Image> reduced = std::nullopt);
 
 // The reduction the blurred background of `layout` needs from a photo of that
 // size (see BlurredBackgroundRows::reduction); nullopt for a backdrop.

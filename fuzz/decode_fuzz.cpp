@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/error.h"
+#include "formats/decode.h"
+#include "formats/photo_file.h"
 #include "fuzz/fuzz_limits.h"
-#include "imaging/decode.h"
-#include "imaging/error.h"
-#include "imaging/photo_file.h"
 
 namespace {
 
@@ -42,7 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // the reduced decode takes the other one, so both are covered per input.
     const bool alpha = (size & 1) != 0;
     decode(photo, 0, alpha);
-    if (FORMAT == ovanta::ImageFormat::jpeg) decode(photo, 64, !alpha);
-    else decode(photo, 0, !alpha);
+    if (FORMAT == ovanta::ImageFormat::jpeg)
+        decode(photo, 64, !alpha);
+    else
+        decode(photo, 0, !alpha);
     return 0;
 }

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "imaging/photo_file.h"
+#include "formats/photo_file.h"
 #include "metadata/caption.h"
 #include "metadata/exif_data.h"
 

@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "imaging/photo_file.h"
+#include "formats/photo_file.h"
 #include "metadata/exif_data.h"
 #include "metadata/exif_directories.h"
 #include "metadata/exif_patch.h"

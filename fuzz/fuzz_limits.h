@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "imaging/photo_file.h"
+#include "formats/photo_file.h"
 
 namespace ovanta::fuzz {
 

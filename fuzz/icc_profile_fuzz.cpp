@@ -7,8 +7,9 @@
 #include <span>
 #include <vector>
 
-#include "imaging/icc_profile.h"
-#include "imaging/profile_conversion.h"
+#include "colour/icc_profile.h"
+#include "colour/profile_conversion.h"
+#include "formats/jpeg_icc_chunks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> profile(data, size);

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "imaging/photo_file.h"
-#include "imaging/photoshop_iptc.h"
+#include "formats/photo_file.h"
+#include "formats/photoshop_iptc.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/format_fixtures.h"
 
@@ -31,7 +31,8 @@ void write_text(const fs::path& path, const std::string& text) {
 }
 
 std::vector<std::uint8_t> camera_exif() {
-    return make_exif_tiff({{271, std::string("Maker")}, {272, std::string("Model 1")},
+    return make_exif_tiff({{271, std::string("Maker")},
+                           {272, std::string("Model 1")},
                            {274, std::vector<std::uint16_t>{6}}},
                           {{37386, std::vector<TiffRational>{{50, 1}}},
                            {33437, std::vector<TiffRational>{{18, 10}}},
@@ -76,8 +77,7 @@ void png_seeds(const fs::path& dir) {
     for (const PngKind kind : {PngKind::rgb, PngKind::rgba, PngKind::grey, PngKind::grey_alpha,
                                PngKind::palette, PngKind::palette_trns, PngKind::rgb16}) {
         const bool alpha = kind == PngKind::rgba || kind == PngKind::grey_alpha;
-        write_test_png(dir / ("png-" + std::to_string(n++) + ".png"), alpha ? rgba : rgb,
-                       {kind});
+        write_test_png(dir / ("png-" + std::to_string(n++) + ".png"), alpha ? rgba : rgb, {kind});
     }
     for (const PngTextChunk chunk : {PngTextChunk::text, PngTextChunk::ztxt, PngTextChunk::itxt,
                                      PngTextChunk::itxt_compressed}) {
@@ -162,9 +162,9 @@ void tiff_seeds(const fs::path& dir) {
     const auto write = [&](const TiffFixture& options) {
         write_test_tiff(dir / ("tiff-" + std::to_string(n++) + ".tif"), picture, options);
     };
-    for (const TiffKind kind : {TiffKind::rgb8, TiffKind::rgb16, TiffKind::rgba8, TiffKind::grey8,
-                                TiffKind::grey16, TiffKind::grey_min_is_white, TiffKind::cmyk8,
-                                TiffKind::palette, TiffKind::rgb8_planes}) {
+    for (const TiffKind kind :
+         {TiffKind::rgb8, TiffKind::rgb16, TiffKind::rgba8, TiffKind::grey8, TiffKind::grey16,
+          TiffKind::grey_min_is_white, TiffKind::cmyk8, TiffKind::palette, TiffKind::rgb8_planes}) {
         TiffFixture options;
         options.kind = kind;
         write(options);
@@ -197,12 +197,12 @@ void tiff_seeds(const fs::path& dir) {
 
 void exif_seeds(const fs::path& dir) {
     write_bytes(dir / "camera.tiff", camera_exif());
-    write_bytes(dir / "orientation-only.tiff", make_exif_tiff({{274, std::vector<std::uint16_t>{3}}}));
-    write_bytes(dir / "main-only.tiff",
-                make_exif_tiff({{37386, std::vector<std::uint32_t>{24}},
-                                {33437, std::vector<TiffRational>{{4, 1}}},
-                                {33434, std::vector<TiffRational>{{30, 1}}},
-                                {34867, std::string("800")}}));
+    write_bytes(dir / "orientation-only.tiff",
+                make_exif_tiff({{274, std::vector<std::uint16_t>{3}}}));
+    write_bytes(dir / "main-only.tiff", make_exif_tiff({{37386, std::vector<std::uint32_t>{24}},
+                                                        {33437, std::vector<TiffRational>{{4, 1}}},
+                                                        {33434, std::vector<TiffRational>{{30, 1}}},
+                                                        {34867, std::string("800")}}));
     write_bytes(dir / "zero-values.tiff",
                 make_exif_tiff({}, {{37386, std::vector<TiffRational>{{0, 0}}},
                                     {33434, std::vector<TiffRational>{{0, 1}}}}));
@@ -210,8 +210,10 @@ void exif_seeds(const fs::path& dir) {
 
 void xmp_seeds(const fs::path& dir) {
     write_text(dir / "packet.xmp", XMP_PACKET);
-    write_text(dir / "single-quotes.xmp", "<rdf:Description exif:FNumber='2/1' exif:ISOSpeedRatings=\"\"/>");
-    write_text(dir / "utf8.xmp", "exif:ExposureTime=\"1/8\xC3\xA9\xED\xA0\x80\xF4\x90\x80\x80\xC0\xAF\"");
+    write_text(dir / "single-quotes.xmp",
+               "<rdf:Description exif:FNumber='2/1' exif:ISOSpeedRatings=\"\"/>");
+    write_text(dir / "utf8.xmp",
+               "exif:ExposureTime=\"1/8\xC3\xA9\xED\xA0\x80\xF4\x90\x80\x80\xC0\xAF\"");
 }
 
 void exif_patch_seeds(const fs::path& dir) {
@@ -229,30 +231,33 @@ void exif_patch_seeds(const fs::path& dir) {
 
 void icc_seeds(const fs::path& dir) {
     int n = 0;
-    for (const TestProfile kind : {TestProfile::srgb, TestProfile::adobe_rgb, TestProfile::gamma18_rgb,
-                                   TestProfile::grey_gamma22, TestProfile::cmyk}) {
+    for (const TestProfile kind :
+         {TestProfile::srgb, TestProfile::adobe_rgb, TestProfile::gamma18_rgb,
+          TestProfile::grey_gamma22, TestProfile::cmyk}) {
         write_bytes(dir / ("profile-" + std::to_string(n++) + ".icc"), make_icc_profile(kind));
     }
 }
 
 void xmp_iptc_seeds(const fs::path& dir) {
     write_text(dir / "packet.xmp", XMP_PACKET);
-    write_text(dir / "elements.xmp",
-               "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"r\"><rdf:Description "
-               "xmlns:tiff=\"http://ns.adobe.com/tiff/1.0/\" xmlns:exif=\"http://ns.adobe.com/exif/1.0/\" "
-               "xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" tiff:Orientation='6'>"
-               "<exif:PixelXDimension>4000</exif:PixelXDimension><tiff:ImageLength>3000</tiff:ImageLength>"
-               "<xmp:Thumbnails><rdf:Alt><rdf:li rdf:parseType=\"Resource\"/></rdf:Alt></xmp:Thumbnails>"
-               "<!-- c --><![CDATA[<tiff:Orientation>8</tiff:Orientation>]]></rdf:Description>"
-               "</rdf:RDF></x:xmpmeta>");
+    write_text(
+        dir / "elements.xmp",
+        "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"r\"><rdf:Description "
+        "xmlns:tiff=\"http://ns.adobe.com/tiff/1.0/\" xmlns:exif=\"http://ns.adobe.com/exif/1.0/\" "
+        "xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" tiff:Orientation='6'>"
+        "<exif:PixelXDimension>4000</exif:PixelXDimension><tiff:ImageLength>3000</tiff:ImageLength>"
+        "<xmp:Thumbnails><rdf:Alt><rdf:li rdf:parseType=\"Resource\"/></rdf:Alt></xmp:Thumbnails>"
+        "<!-- c --><![CDATA[<tiff:Orientation>8</tiff:Orientation>]]></rdf:Description>"
+        "</rdf:RDF></x:xmpmeta>");
     const std::string with_extended =
         "<rdf:Description xmlns:xmpNote=\"http://ns.adobe.com/xmp/note/\" "
         "xmpNote:HasExtendedXMP=\"0123456789ABCDEF0123456789ABCDEF\"/>";
-    write_text(dir / "extended.xmp", with_extended + std::string(1, '\0') +
-                                         "<rdf:Description xmlns:tiff=\"http://ns.adobe.com/tiff/1.0/\" "
-                                         "tiff:Orientation=\"3\"/>");
-    const std::vector<std::uint8_t> iptc = {0x1C, 0x02, 0x00, 0x00, 0x02, 0x00, 0x04,
-                                            0x1C, 0x02, 0x50, 0x00, 0x03, 'A', 'n', 'n'};
+    write_text(dir / "extended.xmp",
+               with_extended + std::string(1, '\0') +
+                   "<rdf:Description xmlns:tiff=\"http://ns.adobe.com/tiff/1.0/\" "
+                   "tiff:Orientation=\"3\"/>");
+    const std::vector<std::uint8_t> iptc = {0x1C, 0x02, 0x00, 0x00, 0x02, 0x00, 0x04, 0x1C,
+                                            0x02, 0x50, 0x00, 0x03, 'A',  'n',  'n'};
     write_bytes(dir / "iptc.bin", iptc);
 }
 
@@ -285,7 +290,8 @@ void sample_seeds(const fs::path& samples, const fs::path& out) {
             write_text(out / "xmp" / (stem + ".xmp"), photo.xmp);
             write_text(out / "xmp_iptc" / (stem + ".xmp"), photo.xmp);
         }
-        if (!photo.icc_profile.empty()) write_bytes(out / "icc_profile" / (stem + ".icc"), photo.icc_profile);
+        if (!photo.icc_profile.empty())
+            write_bytes(out / "icc_profile" / (stem + ".icc"), photo.icc_profile);
         if (!photo.iptc.empty()) write_bytes(out / "xmp_iptc" / (stem + ".iptc"), photo.iptc);
         if (photo.bytes.size() > MAX_SAMPLE_BYTES) continue;
         const char* decode_target = photo.format == ImageFormat::jpeg   ? "decode_jpeg"
@@ -309,10 +315,9 @@ int main(int argc, char** argv) {
     }
     try {
         const fs::path out = argv[1];
-        for (const char* target :
-             {"open_photo", "exif_caption", "xmp", "decode_jpeg", "decode_png", "decode_heif",
-              "decode_webp", "decode_tiff", "tiff_metadata", "color_code", "exif_patch", "icc_profile",
-              "xmp_iptc"}) {
+        for (const char* target : {"open_photo", "exif_caption", "xmp", "decode_jpeg", "decode_png",
+                                   "decode_heif", "decode_webp", "decode_tiff", "tiff_metadata",
+                                   "color_code", "exif_patch", "icc_profile", "xmp_iptc"}) {
             fs::create_directories(out / target);
         }
         jpeg_seeds(out / "decode_jpeg");

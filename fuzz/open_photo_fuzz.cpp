@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "imaging/error.h"
-#include "imaging/photo_file.h"
+#include "core/error.h"
+#include "formats/photo_file.h"
 #include "metadata/caption.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

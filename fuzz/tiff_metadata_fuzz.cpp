@@ -6,13 +6,14 @@
 #include <cstdint>
 #include <span>
 
-#include "imaging/photo_file.h"
-#include "imaging/tiff_metadata.h"
+#include "formats/photo_file.h"
+#include "formats/tiff_metadata.h"
 #include "metadata/caption.h"
 #include "metadata/exif_data.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const ovanta::TiffMetadata metadata = ovanta::read_tiff_metadata(std::span<const std::uint8_t>(data, size));
+    const ovanta::TiffMetadata metadata =
+        ovanta::read_tiff_metadata(std::span<const std::uint8_t>(data, size));
     for (const auto* block : {&metadata.xmp, &metadata.icc_profile, &metadata.iptc}) {
         if (block->size() > size) __builtin_trap();  // every value lies inside the file
     }

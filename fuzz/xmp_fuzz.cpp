@@ -49,8 +49,8 @@ bool valid_utf8(std::string_view s) {
     return true;
 }
 
-const std::vector<std::string_view> NAMES = {"exif:FocalLength", "exif:FNumber",
-                                             "exif:ExposureTime", "exif:ISOSpeedRatings", "", "a"};
+const std::vector<std::string_view> NAMES = {
+    "exif:FocalLength", "exif:FNumber", "exif:ExposureTime", "exif:ISOSpeedRatings", "", "a"};
 
 }  // namespace
 

@@ -5,14 +5,13 @@
 namespace ovanta {
 namespace {
 
-constexpr std::uint16_t TAG_FOCAL_LENGTH = 37386;        // 0x920A FocalLength
-constexpr std::uint16_t TAG_F_NUMBER = 33437;            // 0x829D FNumber
-constexpr std::uint16_t TAG_EXPOSURE_TIME = 33434;       // 0x829A ExposureTime
-constexpr std::uint16_t TAG_SENSITIVITY = 34855;         // 0x8827 PhotographicSensitivity
-constexpr std::uint16_t TAG_ISO_SPEED = 34867;           // 0x8833 ISOSpeed
+constexpr std::uint16_t TAG_FOCAL_LENGTH = 37386;   // 0x920A FocalLength
+constexpr std::uint16_t TAG_F_NUMBER = 33437;       // 0x829D FNumber
+constexpr std::uint16_t TAG_EXPOSURE_TIME = 33434;  // 0x829A ExposureTime
+constexpr std::uint16_t TAG_SENSITIVITY = 34855;    // 0x8827 PhotographicSensitivity
+constexpr std::uint16_t TAG_ISO_SPEED = 34867;      // 0x8833 ISOSpeed
 
-const std::vector<std::string_view> XMP_FOCAL_LENGTH = {"exif:FocalLength",
-                                                        "exifEX:FocalLength"};
+const std::vector<std::string_view> XMP_FOCAL_LENGTH = {"exif:FocalLength", "exifEX:FocalLength"};
 const std::vector<std::string_view> XMP_F_NUMBER = {"exif:FNumber"};
 const std::vector<std::string_view> XMP_EXPOSURE_TIME = {"exif:ExposureTime"};
 const std::vector<std::string_view> XMP_ISO = {"exif:ISOSpeedRatings",

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "imaging/photo_file.h"
+#include "formats/photo_file.h"
 #include "metadata/exif_directories.h"
 #include "metadata/metadata_value.h"
 

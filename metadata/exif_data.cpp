@@ -1,18 +1,17 @@
 #include "metadata/exif_data.h"
 
+#include <exception>
 #include <exiv2/basicio.hpp>
 #include <exiv2/exif.hpp>
 #include <exiv2/iptc.hpp>
 #include <exiv2/tiffimage.hpp>
 #include <exiv2/xmp_exiv2.hpp>
-
-#include <exception>
 #include <limits>
 #include <set>
 #include <string>
 #include <utility>
 
-#include "imaging/photo_file.h"
+#include "formats/photo_file.h"
 #include "metadata/exif_patch.h"
 #include "metadata/exiv2_setup.h"
 
@@ -25,8 +24,8 @@ namespace {
 // blocks that a TIFF directory can hold stay with the photo.
 void drop_stale_fields(Exiv2::ExifData& exif) {
     Exiv2::ExifThumb(exif).erase();
-    for (const char* key : {"Exif.Image.XMLPacket", "Exif.Image.IPTCNAA",
-                            "Exif.Image.InterColorProfile"}) {
+    for (const char* key :
+         {"Exif.Image.XMLPacket", "Exif.Image.IPTCNAA", "Exif.Image.InterColorProfile"}) {
         for (auto found = exif.findKey(Exiv2::ExifKey(key)); found != exif.end();
              found = exif.findKey(Exiv2::ExifKey(key))) {
             exif.erase(found);
@@ -56,7 +55,8 @@ constexpr std::size_t EXIV2_SEGMENT_LIMIT = 65'527;
 
 bool lost_any(const Exiv2::ExifData& wanted, const Exiv2::Blob& written) {
     Exiv2::ExifData read_back;
-    Exiv2::ExifParser::decode(read_back, written.data(), static_cast<std::uint32_t>(written.size()));
+    Exiv2::ExifParser::decode(read_back, written.data(),
+                              static_cast<std::uint32_t>(written.size()));
     std::set<std::string> kept;
     for (const Exiv2::Exifdatum& datum : read_back) kept.insert(datum.key());
     for (const Exiv2::Exifdatum& datum : wanted) {
@@ -69,12 +69,10 @@ bool lost_any(const Exiv2::ExifData& wanted, const Exiv2::Blob& written) {
 // when the result would not fit one JPEG segment. A block it trimmed that way
 // is replaced by the whole block, so that the writer refuses it as too long
 // instead of the framed file losing data unnoticed.
-Exiv2::Blob untrimmed(const Exiv2::ExifData& exif, Exiv2::ByteOrder order,
-                      Exiv2::Blob rebuilt) {
+Exiv2::Blob untrimmed(const Exiv2::ExifData& exif, Exiv2::ByteOrder order, Exiv2::Blob rebuilt) {
     if (!lost_any(exif, rebuilt)) return rebuilt;
     Exiv2::MemIo whole;
-    Exiv2::TiffParser::encode(whole, nullptr, 0, order, exif, Exiv2::IptcData(),
-                              Exiv2::XmpData());
+    Exiv2::TiffParser::encode(whole, nullptr, 0, order, exif, Exiv2::IptcData(), Exiv2::XmpData());
     if (whole.size() <= EXIV2_SEGMENT_LIMIT) return rebuilt;  // only never-written IFD0 tags went
     const Exiv2::byte* bytes = whole.mmap();
     return Exiv2::Blob(bytes, bytes + whole.size());

@@ -1,23 +1,18 @@
 #include "metadata/exif_directories.h"
 
-#include <exiv2/exif.hpp>
-#include <exiv2/value.hpp>
-
-#include <cstddef>
-#include <exception>
-#include <limits>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "metadata/exiv2_setup.h"
+#include "formats/tiff_directory.h"
 
 namespace ovanta {
 namespace {
 
-// Exiv2's group names for IFD0 and the Exif sub-directory.
-constexpr const char* MAIN_GROUP = "Image";
-constexpr const char* PHOTO_GROUP = "Photo";
+std::span<const std::uint8_t> stored(const tiff::Entry& entry) {
+    return entry.whole() ? entry.value : std::span<const std::uint8_t>();
+}
 
 // One number per element, or a sequence when the field holds more or fewer
 // than one.
@@ -26,127 +21,102 @@ MetadataValue scalar_or_sequence(std::vector<MetadataValue> values) {
     return MetadataValue::sequence(std::move(values));
 }
 
-// The stored numbers of a field whose Exiv2 value class holds them as T, read
-// without Exiv2's conversions (its toRational() squeezes unsigned numbers
-// into 32-bit signed ones).
-template <typename T, typename Make>
-bool read_typed(const Exiv2::Value& value, std::vector<MetadataValue>& out, Make make) {
-    const auto* typed = dynamic_cast<const Exiv2::ValueType<T>*>(&value);
-    if (typed == nullptr) return false;
-    for (const T& element : typed->value_) out.push_back(make(element));
-    return true;
-}
-
-MetadataValue integers(const Exiv2::Value& value, Exiv2::TypeId type) {
+// The elements of a field as stored; none when its value does not lie whole
+// in the block (as other readers read it: a value cut short is no value).
+template <typename Make>
+MetadataValue elements(const tiff::Entry& entry, std::size_t element_size, Make make) {
     std::vector<MetadataValue> out;
-    const auto make = [](auto n) { return MetadataValue::integer(static_cast<std::int64_t>(n)); };
-    if (read_typed<std::uint16_t>(value, out, make) || read_typed<std::uint32_t>(value, out, make) ||
-        read_typed<std::int16_t>(value, out, make) || read_typed<std::int32_t>(value, out, make)) {
-        return scalar_or_sequence(std::move(out));
-    }
-    // Byte-sized and 64-bit numbers live in other value classes.
-    for (long i = 0; i < value.count(); ++i) {
-        std::int64_t n = value.toLong(i);
-        if (type == Exiv2::signedByte) n = static_cast<std::int8_t>(n & 0xFF);
-        out.push_back(MetadataValue::integer(n));
+    const std::span<const std::uint8_t> value = stored(entry);
+    for (std::size_t at = 0; at + element_size <= value.size(); at += element_size) {
+        out.push_back(make(value.data() + at));
     }
     return scalar_or_sequence(std::move(out));
 }
 
-MetadataValue rationals(const Exiv2::Value& value) {
-    std::vector<MetadataValue> out;
-    const auto make = [](const auto& r) {
-        return MetadataValue::rational(static_cast<std::int64_t>(r.first),
-                                       static_cast<std::int64_t>(r.second));
-    };
-    if (!read_typed<Exiv2::URational>(value, out, make) &&
-        !read_typed<Exiv2::Rational>(value, out, make)) {
-        for (long i = 0; i < value.count(); ++i) out.push_back(make(value.toRational(i)));
+MetadataValue convert(const tiff::Reader& reader, const tiff::Entry& entry) {
+    const bool little = reader.little();
+    const auto u16 = [little](const std::uint8_t* p) { return read16(p, little); };
+    const auto u32 = [little](const std::uint8_t* p) { return read32(p, little); };
+    switch (entry.type) {
+        case tiff::ASCII: {
+            const std::span<const std::uint8_t> value = stored(entry);
+            std::string text(reinterpret_cast<const char*>(value.data()), value.size());
+            while (!text.empty() && text.back() == '\0') text.pop_back();
+            return MetadataValue::text(std::move(text));
+        }
+        case 6:  // SBYTE
+            return elements(entry, 1, [](const std::uint8_t* p) {
+                return MetadataValue::integer(static_cast<std::int8_t>(*p));
+            });
+        case tiff::SHORT:
+            return elements(entry, 2,
+                            [&](const std::uint8_t* p) { return MetadataValue::integer(u16(p)); });
+        case 8:  // SSHORT
+            return elements(entry, 2, [&](const std::uint8_t* p) {
+                return MetadataValue::integer(static_cast<std::int16_t>(u16(p)));
+            });
+        case tiff::LONG:
+        case tiff::IFD:
+            return elements(entry, 4,
+                            [&](const std::uint8_t* p) { return MetadataValue::integer(u32(p)); });
+        case tiff::SLONG:
+            return elements(entry, 4, [&](const std::uint8_t* p) {
+                return MetadataValue::integer(static_cast<std::int32_t>(u32(p)));
+            });
+        case 5:  // RATIONAL
+            return elements(entry, 8, [&](const std::uint8_t* p) {
+                return MetadataValue::rational(u32(p), u32(p + 4));
+            });
+        case 10:  // SRATIONAL
+            return elements(entry, 8, [&](const std::uint8_t* p) {
+                return MetadataValue::rational(static_cast<std::int32_t>(u32(p)),
+                                               static_cast<std::int32_t>(u32(p + 4)));
+            });
+        case 11:  // FLOAT
+            return elements(entry, 4, [&](const std::uint8_t* p) {
+                const std::uint32_t bits = u32(p);
+                float value;
+                std::memcpy(&value, &bits, sizeof value);
+                return MetadataValue::real(value);
+            });
+        case 12:  // DOUBLE
+            return elements(entry, 8, [&](const std::uint8_t* p) {
+                const std::uint64_t high = u32(p + (little ? 4 : 0));
+                const std::uint64_t bits = (high << 32) | u32(p + (little ? 0 : 4));
+                double value;
+                std::memcpy(&value, &bits, sizeof value);
+                return MetadataValue::real(value);
+            });
+        default:  // BYTE and UNDEFINED; a type no standard defines holds nothing readable
+            return MetadataValue::bytes(
+                MetadataValue::Bytes(stored(entry).begin(), stored(entry).end()));
     }
-    return scalar_or_sequence(std::move(out));
 }
 
-MetadataValue reals(const Exiv2::Value& value) {
-    std::vector<MetadataValue> out;
-    const auto make = [](auto x) { return MetadataValue::real(static_cast<double>(x)); };
-    if (!read_typed<float>(value, out, make) && !read_typed<double>(value, out, make)) {
-        for (long i = 0; i < value.count(); ++i) out.push_back(make(value.toFloat(i)));
-    }
-    return scalar_or_sequence(std::move(out));
-}
-
-MetadataValue raw_bytes(const Exiv2::Value& value) {
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(value.size()));
-    if (!bytes.empty()) value.copy(bytes.data(), Exiv2::littleEndian);
-    return MetadataValue::bytes(std::move(bytes));
-}
-
-MetadataValue text(const Exiv2::Value& value) {
-    std::string stored;
-    if (const auto* string_value = dynamic_cast<const Exiv2::StringValueBase*>(&value)) {
-        stored = string_value->value_;
-    } else {
-        stored = value.toString();
-    }
-    while (!stored.empty() && stored.back() == '\0') stored.pop_back();
-    return MetadataValue::text(std::move(stored));
-}
-
-MetadataValue convert(const Exiv2::Value& value) {
-    const Exiv2::TypeId type = value.typeId();
-    switch (type) {
-        case Exiv2::asciiString:
-            return text(value);
-        case Exiv2::unsignedShort:
-        case Exiv2::unsignedLong:
-        case Exiv2::signedByte:
-        case Exiv2::signedShort:
-        case Exiv2::signedLong:
-        case Exiv2::tiffIfd:
-        case Exiv2::unsignedLongLong:
-        case Exiv2::signedLongLong:
-        case Exiv2::tiffIfd8:
-            return integers(value, type);
-        case Exiv2::unsignedRational:
-        case Exiv2::signedRational:
-            return rationals(value);
-        case Exiv2::tiffFloat:
-        case Exiv2::tiffDouble:
-            return reals(value);
-        default:  // BYTE, UNDEFINED and Exiv2's own kinds (e.g. the user comment)
-            return raw_bytes(value);
-    }
+ExifDirectory values_of(const tiff::Reader& reader, const tiff::Directory& directory) {
+    ExifDirectory values;
+    // A tag repeated within one directory keeps its first entry.
+    for (const tiff::Entry& entry : directory.entries)
+        values.try_emplace(entry.tag, convert(reader, entry));
+    return values;
 }
 
 }  // namespace
 
-ExifDirectories read_exif_directories(std::span<const std::uint8_t> tiff) {
+ExifDirectories read_exif_directories(std::span<const std::uint8_t> block) {
     ExifDirectories directories;
-    if (tiff.empty() || tiff.size() > std::numeric_limits<std::uint32_t>::max()) {
-        return directories;
-    }
-    detail::prepare_exiv2();
-    Exiv2::ExifData exif;
-    try {
-        Exiv2::ExifParser::decode(exif, tiff.data(), static_cast<std::uint32_t>(tiff.size()));
-    } catch (const std::exception&) {
-        // Exiv2 gives up only when the TIFF header itself is unusable; a photo
-        // with such a block is still a photo, just one without EXIF.
-        return directories;
-    }
-    for (const Exiv2::Exifdatum& datum : exif) {
-        try {
-            const std::string group = datum.groupName();
-            ExifDirectory* directory = group == MAIN_GROUP    ? &directories.main
-                                       : group == PHOTO_GROUP ? &directories.photo
-                                                              : nullptr;
-            if (directory == nullptr) continue;
-            // A tag repeated within one directory keeps its first entry.
-            if (directory->contains(datum.tag())) continue;
-            directory->emplace(datum.tag(), convert(datum.value()));
-        } catch (const std::exception&) {
-            // An entry Exiv2 cannot hand over is simply not there.
-        }
+    const std::optional<tiff::Reader> reader = tiff::Reader::open(block);
+    if (!reader) return directories;
+    const std::optional<tiff::Directory> ifd0 = reader->first_directory();
+    if (!ifd0) return directories;
+    directories.main = values_of(*reader, *ifd0);
+    const tiff::Entry* pointer = ifd0->find(tiff::EXIF_POINTER);
+    const std::optional<std::uint32_t> exif_at =
+        pointer != nullptr ? reader->pointer(*pointer) : std::nullopt;
+    // A pointer back to IFD0 itself leads to no Exif directory.
+    if (!exif_at || *exif_at == ifd0->at) return directories;
+    if (const std::optional<tiff::Directory> exif = reader->directory(*exif_at)) {
+        directories.photo = values_of(*reader, *exif);
     }
     return directories;
 }

@@ -3,22 +3,17 @@
 #include <algorithm>
 #include <optional>
 
-#include "imaging/byte_order.h"
-#include "imaging/photo_file.h"
-#include "imaging/tiff_fields.h"
+#include "core/byte_order.h"
+#include "formats/photo_file.h"
+#include "formats/tiff_directory.h"
 
 namespace ovanta {
 namespace {
 
 using tiff::ENTRY_SIZE;
-using tiff::EXIF_POINTER;
-using tiff::GPS_POINTER;
-using tiff::IFD;
-using tiff::INTEROP_POINTER;
 using tiff::LONG;
 using tiff::ORIENTATION;
 using tiff::SHORT;
-using tiff::type_size;
 constexpr std::uint16_t PIXEL_X_DIMENSION = 40962;
 constexpr std::uint16_t PIXEL_Y_DIMENSION = 40963;
 constexpr std::uint16_t THUMBNAIL_OFFSET = 513;  // JPEGInterchangeFormat
@@ -26,21 +21,15 @@ constexpr std::uint16_t THUMBNAIL_LENGTH = 514;
 constexpr std::uint16_t STRIP_OFFSETS = 273;
 constexpr std::uint16_t STRIP_BYTE_COUNTS = 279;
 
-
-// The block being patched, read and written in its own byte order.
-class Tiff {
+// The block being patched: read through the one TIFF reader, written in its
+// own byte order.
+class Block {
 public:
-    explicit Tiff(std::vector<std::uint8_t> bytes) : b_(std::move(bytes)) {}
+    Block(std::vector<std::uint8_t> bytes, bool little) : b_(std::move(bytes)), little_(little) {}
 
-    bool read_header() {
-        const std::optional<bool> little = tiff::classic_tiff_little_endian(b_);
-        if (!little) return false;
-        little_ = *little;
-        return true;
-    }
-
-    std::size_t size() const { return b_.size(); }
     std::vector<std::uint8_t>& bytes() { return b_; }
+    // A reader of the block as it is now (invalid once the block grows).
+    tiff::Reader reader() const { return *tiff::Reader::open(b_); }
 
     std::uint32_t u16(std::size_t at) const { return read16(&b_[at], little_); }
     std::uint32_t u32(std::size_t at) const { return read32(&b_[at], little_); }
@@ -49,99 +38,92 @@ public:
     }
     void put32(std::size_t at, std::uint32_t v) { write32(&b_[at], v, little_); }
 
-    // Whether a directory with its entry count and next-directory link lies
-    // wholly inside the block past the header.
-    bool directory_fits(std::size_t at) const {
-        if (at < 8 || at > b_.size() || b_.size() - at < 2) return false;
-        return b_.size() - at - 2 >= u16(at) * ENTRY_SIZE + 4;
-    }
-    std::size_t entry(std::size_t directory, std::uint32_t i) const {
-        return directory + 2 + i * ENTRY_SIZE;
-    }
-    std::size_t next_link(std::size_t directory) const {
-        return entry(directory, u16(directory));
-    }
-
-    // The end of the directory at `at` and of every value it stores out of
-    // line, or 0 when it does not fit.
-    std::uint64_t extent(std::size_t at) const {
-        if (!directory_fits(at)) return 0;
-        std::uint64_t end = next_link(at) + 4;
-        for (std::uint32_t i = 0; i < u16(at); ++i) {
-            const std::size_t e = entry(at, i);
-            const std::uint64_t bytes = type_size(static_cast<std::uint16_t>(u16(e + 2))) * u32(e + 4);
-            if (bytes > 4) end = std::max(end, std::uint64_t{u32(e + 8)} + bytes);
-        }
-        return end;
-    }
-
-    // The value offset of the pointer entry `tag` in the directory at `at`,
-    // or 0 when it has none that could point to a directory.
-    std::size_t pointer(std::size_t at, std::uint16_t tag) const {
-        if (!directory_fits(at)) return 0;
-        for (std::uint32_t i = 0; i < u16(at); ++i) {
-            const std::size_t e = entry(at, i);
-            const std::uint32_t type = u16(e + 2);
-            if (u16(e) == tag && (type == LONG || type == IFD) && u32(e + 4) == 1) return u32(e + 8);
-        }
-        return 0;
-    }
-
 private:
     std::vector<std::uint8_t> b_;
-    bool little_ = true;
+    bool little_;
 };
+
+// The directory at `at` when it lies wholly in the block, its link to the
+// next directory included: only such a directory is written to.
+std::optional<tiff::Directory> whole_directory(const tiff::Reader& reader, std::uint64_t at) {
+    std::optional<tiff::Directory> directory = reader.directory(at);
+    if (!directory || !directory->complete()) return std::nullopt;
+    return directory;
+}
+
+// The sub-directory that `tag` of `directory` points to, when it lies wholly
+// in the block.
+std::optional<tiff::Directory> sub_directory(const tiff::Reader& reader,
+                                             const tiff::Directory& directory, std::uint16_t tag) {
+    const tiff::Entry* entry = directory.find(tag);
+    const std::optional<std::uint32_t> at =
+        entry != nullptr ? reader.pointer(*entry) : std::nullopt;
+    return at ? whole_directory(reader, *at) : std::nullopt;
+}
+
+// The end of `directory` and of every value it stores out of line.
+std::uint64_t extent(const tiff::Directory& directory) {
+    std::uint64_t end = directory.link_at() + 4;
+    for (const tiff::Entry& e : directory.entries) {
+        if (e.size > 4) end = std::max(end, e.value_at + e.size);
+    }
+    return end;
+}
 
 // Orientation 1 as one SHORT in the entry itself, whatever the type and
 // count the camera used.
-void set_upright(Tiff& tiff, std::size_t e) {
-    const std::uint32_t type = tiff.u16(e + 2);
-    const std::uint32_t count = tiff.u32(e + 4);
+void set_upright(Block& block, std::size_t e) {
+    const std::uint32_t type = block.u16(e + 2);
+    const std::uint32_t count = block.u32(e + 4);
     if (type == SHORT && count >= 1 && count <= 2) {
-        tiff.put16(e + 8, 1);
+        block.put16(e + 8, 1);
     } else if (type == LONG && count == 1) {
-        tiff.put32(e + 8, 1);
+        block.put32(e + 8, 1);
     } else {
-        tiff.put16(e + 2, SHORT);
-        tiff.put32(e + 4, 1);
-        tiff.put16(e + 8, 1);
-        tiff.put16(e + 10, 0);
+        block.put16(e + 2, SHORT);
+        block.put32(e + 4, 1);
+        block.put16(e + 8, 1);
+        block.put16(e + 10, 0);
     }
 }
 
 // A pixel dimension as the camera stored it (SHORT or LONG), widened to a
 // LONG when the framed size no longer fits a SHORT.
-void set_dimension(Tiff& tiff, std::size_t e, std::uint32_t value) {
-    if (tiff.u16(e + 2) == SHORT && tiff.u32(e + 4) == 1 && value <= 0xFFFF) {
-        tiff.put16(e + 8, value);
-        tiff.put16(e + 10, 0);
+void set_dimension(Block& block, std::size_t e, std::uint32_t value) {
+    if (block.u16(e + 2) == SHORT && block.u32(e + 4) == 1 && value <= 0xFFFF) {
+        block.put16(e + 8, value);
+        block.put16(e + 10, 0);
         return;
     }
-    tiff.put16(e + 2, LONG);
-    tiff.put32(e + 4, 1);
-    tiff.put32(e + 8, value);
+    block.put16(e + 2, LONG);
+    block.put32(e + 4, 1);
+    block.put32(e + 8, value);
 }
 
 // Where IFD1 and its thumbnail begin, when they are the last thing in the
 // block: after every directory the main image uses and its values (the maker
 // note among them). 0 when they are not, so that they stay as they are.
-std::size_t thumbnail_tail(const Tiff& tiff, std::size_t ifd0, std::size_t ifd1) {
-    if (!tiff.directory_fits(ifd1)) return 0;
-    std::uint64_t main_end = tiff.extent(ifd0);
-    const std::size_t exif = tiff.pointer(ifd0, EXIF_POINTER);
-    for (const std::size_t at : {exif, tiff.pointer(ifd0, GPS_POINTER),
-                                 exif != 0 ? tiff.pointer(exif, INTEROP_POINTER) : 0}) {
-        if (at != 0) main_end = std::max(main_end, tiff.extent(at));
+std::size_t thumbnail_tail(const tiff::Reader& reader, const tiff::Directory& ifd0,
+                           std::uint32_t ifd1_at) {
+    const std::optional<tiff::Directory> ifd1 = whole_directory(reader, ifd1_at);
+    if (!ifd1) return 0;
+    std::uint64_t main_end = extent(ifd0);
+    const std::optional<tiff::Directory> exif = sub_directory(reader, ifd0, tiff::EXIF_POINTER);
+    for (const std::optional<tiff::Directory>& d :
+         {exif, sub_directory(reader, ifd0, tiff::GPS_POINTER),
+          exif ? sub_directory(reader, *exif, tiff::INTEROP_POINTER) : std::nullopt}) {
+        if (d) main_end = std::max(main_end, extent(*d));
     }
-    std::uint64_t start = ifd1;
+    std::uint64_t start = ifd1_at;
     std::uint32_t thumbnail_at = 0, thumbnail_size = 0;
-    for (std::uint32_t i = 0; i < tiff.u16(ifd1); ++i) {
-        const std::size_t e = tiff.entry(ifd1, i);
-        const std::uint32_t tag = tiff.u16(e);
-        if (tag == THUMBNAIL_OFFSET || tag == STRIP_OFFSETS) thumbnail_at = tiff.u32(e + 8);
-        if (tag == THUMBNAIL_LENGTH || tag == STRIP_BYTE_COUNTS) thumbnail_size = tiff.u32(e + 8);
+    for (const tiff::Entry& e : ifd1->entries) {
+        if (e.tag == THUMBNAIL_OFFSET || e.tag == STRIP_OFFSETS)
+            thumbnail_at = reader.u32(e.at + 8);
+        if (e.tag == THUMBNAIL_LENGTH || e.tag == STRIP_BYTE_COUNTS)
+            thumbnail_size = reader.u32(e.at + 8);
     }
-    if (thumbnail_at != 0 && thumbnail_size != 0) start = std::min<std::uint64_t>(start, thumbnail_at);
+    if (thumbnail_at != 0 && thumbnail_size != 0)
+        start = std::min<std::uint64_t>(start, thumbnail_at);
     if (start < main_end) return 0;
     return static_cast<std::size_t>(start);
 }
@@ -149,81 +131,81 @@ std::size_t thumbnail_tail(const Tiff& tiff, std::size_t ifd0, std::size_t ifd1)
 // Appends a copy of IFD0 with an Orientation 1 entry in tag order and points
 // the header at it. False when IFD0 already has the most entries a directory
 // can count.
-bool add_orientation(Tiff& tiff, std::size_t ifd0) {
-    const std::uint32_t count = tiff.u16(ifd0);
+bool add_orientation(Block& block, const tiff::Directory& ifd0) {
+    const std::uint32_t count = ifd0.declared;
     if (count == 0xFFFF) return false;
-    std::vector<std::uint8_t>& b = tiff.bytes();
+    std::vector<std::uint8_t>& b = block.bytes();
     if (b.size() % 2 != 0) b.push_back(0);  // directories start on a word boundary
     const std::size_t copy = b.size();
     b.resize(copy + 2 + (count + 1) * ENTRY_SIZE + 4);
-    tiff.put16(copy, count + 1);
+    block.put16(copy, count + 1);
     std::size_t to = copy + 2;
     bool placed = false;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const std::size_t from = tiff.entry(ifd0, i);
-        if (!placed && tiff.u16(from) > ORIENTATION) {
-            tiff.put16(to, ORIENTATION);
-            set_upright(tiff, to);
-            to += ENTRY_SIZE;
-            placed = true;
-        }
-        std::copy(b.begin() + static_cast<std::ptrdiff_t>(from),
-                  b.begin() + static_cast<std::ptrdiff_t>(from + ENTRY_SIZE),
+    const auto put_orientation = [&] {
+        block.put16(to, ORIENTATION);
+        set_upright(block, to);
+        to += ENTRY_SIZE;
+        placed = true;
+    };
+    for (const tiff::Entry& e : ifd0.entries) {
+        if (!placed && e.tag > ORIENTATION) put_orientation();
+        std::copy(b.begin() + static_cast<std::ptrdiff_t>(e.at),
+                  b.begin() + static_cast<std::ptrdiff_t>(e.at + ENTRY_SIZE),
                   b.begin() + static_cast<std::ptrdiff_t>(to));
         to += ENTRY_SIZE;
     }
-    if (!placed) {
-        tiff.put16(to, ORIENTATION);
-        set_upright(tiff, to);
-        to += ENTRY_SIZE;
-    }
-    tiff.put32(to, tiff.u32(tiff.next_link(ifd0)));
-    tiff.put32(4, static_cast<std::uint32_t>(copy));
+    if (!placed) put_orientation();
+    block.put32(to, block.u32(ifd0.link_at()));  // as it is now: IFD1 may be unlinked
+    block.put32(4, static_cast<std::uint32_t>(copy));
     return true;
 }
 
 }  // namespace
 
-std::optional<std::vector<std::uint8_t>> patch_exif_in_place(std::span<const std::uint8_t> block,
+std::optional<std::vector<std::uint8_t>> patch_exif_in_place(std::span<const std::uint8_t> original,
                                                              int framed_width, int framed_height) {
-    if (block.size() > 0xFFFF'FFF0) return std::nullopt;
-    Tiff tiff(std::vector<std::uint8_t>(block.begin(), block.end()));
-    if (!tiff.read_header()) return std::nullopt;
-    const std::size_t ifd0 = tiff.u32(4);
-    if (!tiff.directory_fits(ifd0)) return std::nullopt;
+    if (original.size() > 0xFFFF'FFF0) return std::nullopt;
+    const std::optional<bool> little = tiff::classic_tiff_little_endian(original);
+    if (!little) return std::nullopt;
+    Block block(std::vector<std::uint8_t>(original.begin(), original.end()), *little);
+    const tiff::Reader reader = block.reader();
+    const std::optional<tiff::Directory> ifd0 =
+        whole_directory(reader, reader.first_directory_offset());
+    if (!ifd0) return std::nullopt;
 
     bool has_orientation = false;
-    for (std::uint32_t i = 0; i < tiff.u16(ifd0); ++i) {
-        const std::size_t e = tiff.entry(ifd0, i);
-        if (tiff.u16(e) != ORIENTATION) continue;
-        set_upright(tiff, e);
+    for (const tiff::Entry& e : ifd0->entries) {
+        if (e.tag != ORIENTATION) continue;
+        set_upright(block, e.at);
         has_orientation = true;
     }
 
     if (framed_width > 0 && framed_height > 0) {
-        const std::size_t exif = tiff.pointer(ifd0, EXIF_POINTER);
-        if (exif != 0 && tiff.directory_fits(exif)) {
-            for (std::uint32_t i = 0; i < tiff.u16(exif); ++i) {
-                const std::size_t e = tiff.entry(exif, i);
-                if (tiff.u16(e) == PIXEL_X_DIMENSION) set_dimension(tiff, e, static_cast<std::uint32_t>(framed_width));
-                if (tiff.u16(e) == PIXEL_Y_DIMENSION) set_dimension(tiff, e, static_cast<std::uint32_t>(framed_height));
+        if (const std::optional<tiff::Directory> exif =
+                sub_directory(reader, *ifd0, tiff::EXIF_POINTER)) {
+            for (const tiff::Entry& e : exif->entries) {
+                if (e.tag == PIXEL_X_DIMENSION)
+                    set_dimension(block, e.at, static_cast<std::uint32_t>(framed_width));
+                if (e.tag == PIXEL_Y_DIMENSION)
+                    set_dimension(block, e.at, static_cast<std::uint32_t>(framed_height));
             }
         }
     }
 
-    const std::size_t link = tiff.next_link(ifd0);
-    const std::size_t ifd1 = tiff.u32(link);
+    const std::uint32_t ifd1 = *ifd0->next;
     if (ifd1 != 0) {
-        const std::size_t tail = thumbnail_tail(tiff, ifd0, ifd1);
-        tiff.put32(link, 0);
-        if (tail != 0 && tail < tiff.size()) tiff.bytes().resize(tail);
+        const std::size_t tail = thumbnail_tail(reader, *ifd0, ifd1);
+        block.put32(ifd0->link_at(), 0);
+        if (tail != 0 && tail < block.bytes().size()) block.bytes().resize(tail);
     }
 
-    if (!has_orientation && !add_orientation(tiff, ifd0)) return std::nullopt;
+    // The reader and the directories read through it see the block before it
+    // may grow; only IFD0's entries (copied as they are now) are used below.
+    if (!has_orientation && !add_orientation(block, *ifd0)) return std::nullopt;
     // Data overlapping IFD0 in a damaged block can undo the change; such a
     // block is left to the caller's other means.
-    if (exif_orientation(tiff.bytes()) != 1) return std::nullopt;
-    return std::move(tiff.bytes());
+    if (exif_orientation(block.bytes()) != 1) return std::nullopt;
+    return std::move(block.bytes());
 }
 
 }  // namespace ovanta

@@ -2,7 +2,6 @@
 
 #include <exiv2/error.hpp>
 #include <exiv2/xmp_exiv2.hpp>
-
 #include <mutex>
 
 namespace ovanta::detail {

@@ -1,6 +1,6 @@
 #include "metadata/framed_metadata.h"
 
-#include "imaging/decode.h"
+#include "formats/decode.h"
 #include "metadata/exif_data.h"
 
 namespace ovanta {

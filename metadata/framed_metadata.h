@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "imaging/jpeg_writer.h"
-#include "imaging/photo_file.h"
+#include "formats/jpeg_writer.h"
+#include "formats/photo_file.h"
 #include "metadata/xmp_patch.h"
 
 namespace ovanta {

@@ -7,7 +7,7 @@
 #include <ostream>
 #include <system_error>
 
-#include "imaging/rounding.h"
+#include "core/rounding.h"
 
 namespace ovanta {
 namespace {
@@ -121,7 +121,8 @@ std::optional<double> parse_decimal(std::string_view text) {
     // std::from_chars takes a minus sign but no plus sign.
     if (!digits.empty() && digits.front() == '+') {
         digits.remove_prefix(1);
-        if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) return std::nullopt;
+        if (!digits.empty() && (digits.front() == '-' || digits.front() == '+'))
+            return std::nullopt;
     }
     if (digits.empty()) return std::nullopt;
     // "nan(...)" is a C spelling, not a plain decimal.
@@ -175,8 +176,8 @@ std::string format_exposure(const MetadataValue& value) {
         // A reciprocal beyond the double range has no whole number to show.
         if (!std::isfinite(denominator)) return {};
         char buffer[400];
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, denominator,
-                                          std::chars_format::fixed, 0);
+        const auto result =
+            std::to_chars(buffer, buffer + sizeof buffer, denominator, std::chars_format::fixed, 0);
         std::string text = "1/";
         text.append(buffer, result.ptr);
         return text;
@@ -216,7 +217,8 @@ std::string shortest_decimal(double number) {
         }
         char exponent_text[16];
         const int magnitude = exponent < 0 ? -exponent : exponent;
-        const auto end = std::to_chars(exponent_text, exponent_text + sizeof exponent_text, magnitude);
+        const auto end =
+            std::to_chars(exponent_text, exponent_text + sizeof exponent_text, magnitude);
         text += exponent < 0 ? "e-" : "e+";
         if (end.ptr - exponent_text < 2) text.push_back('0');
         text.append(exponent_text, end.ptr);

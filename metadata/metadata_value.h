@@ -26,8 +26,8 @@ class MetadataValue {
 public:
     using Sequence = std::vector<MetadataValue>;
     using Bytes = std::vector<std::uint8_t>;
-    using Storage = std::variant<std::monostate, std::int64_t, double, Rational, std::string,
-                                 Sequence, Bytes>;
+    using Storage =
+        std::variant<std::monostate, std::int64_t, double, Rational, std::string, Sequence, Bytes>;
 
     MetadataValue() = default;  // absent
 

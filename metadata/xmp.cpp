@@ -1,10 +1,12 @@
 #include "metadata/xmp.h"
 
-#include "imaging/strings.h"
+#include "core/strings.h"
 
 namespace ovanta {
 
-std::string drop_invalid_utf8(std::string_view bytes) { return valid_utf8(bytes, ""); }
+std::string drop_invalid_utf8(std::string_view bytes) {
+    return valid_utf8(bytes, "");
+}
 
 std::optional<std::string> xmp_value(std::string_view packet,
                                      const std::vector<std::string_view>& names) {

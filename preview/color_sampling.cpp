@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 
-#include "color/dominant_colors.h"
-#include "imaging/decode.h"
-#include "imaging/photo_file.h"
-#include "imaging/rounding.h"
+#include "core/rounding.h"
+#include "formats/decode.h"
+#include "formats/photo_file.h"
+#include "palette/dominant_colors.h"
 
 namespace ovanta {
 namespace {
@@ -21,8 +21,10 @@ int nearest_index(double ratio, int size) {
 }  // namespace
 
 Palette five_slot_palette(const Palette& colors) {
-    Palette slots(colors.begin(), colors.begin() + std::min<std::size_t>(colors.size(), PALETTE_SLOTS));
-    while (slots.size() < PALETTE_SLOTS) slots.push_back(slots.empty() ? Rgb{0, 0, 0} : slots.back());
+    Palette slots(colors.begin(),
+                  colors.begin() + std::min<std::size_t>(colors.size(), PALETTE_SLOTS));
+    while (slots.size() < PALETTE_SLOTS)
+        slots.push_back(slots.empty() ? Rgb{0, 0, 0} : slots.back());
     return slots;
 }
 
@@ -32,7 +34,8 @@ Rgb sample_color_at(const Image& image, double x_ratio, double y_ratio) {
     std::array<std::array<std::uint8_t, 9>, 3> values{};
     int n = 0;
     for (int row = std::max(0, y - 1); row <= std::min(image.height() - 1, y + 1); ++row) {
-        for (int column = std::max(0, x - 1); column <= std::min(image.width() - 1, x + 1); ++column) {
+        for (int column = std::max(0, x - 1); column <= std::min(image.width() - 1, x + 1);
+             ++column) {
             const std::uint8_t* p = image.pixel(column, row);
             for (int c = 0; c < 3; ++c) values[c][n] = p[c];
             ++n;

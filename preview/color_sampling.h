@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "color/rgb.h"
-#include "imaging/image.h"
+#include "palette/rgb.h"
+#include "pixels/image.h"
 
 namespace ovanta {
 

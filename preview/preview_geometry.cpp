@@ -1,6 +1,6 @@
 #include "preview/preview_geometry.h"
 
-#include "imaging/resample.h"
+#include "pixels/resample.h"
 
 namespace ovanta {
 

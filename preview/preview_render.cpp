@@ -3,10 +3,10 @@
 #include <exception>
 #include <utility>
 
+#include "core/error.h"
 #include "framing/frame_assets.h"
 #include "framing/render.h"
-#include "imaging/error.h"
-#include "imaging/resample.h"
+#include "pixels/resample.h"
 #include "preview/preview_geometry.h"
 
 namespace ovanta {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "color/rgb.h"
+#include "core/error.h"
 #include "framing/layout.h"
-#include "imaging/error.h"
-#include "imaging/image.h"
+#include "palette/rgb.h"
+#include "pixels/image.h"
 #include "preview/preview_request.h"
 
 namespace ovanta {

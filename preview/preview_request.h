@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "color/rgb.h"
 #include "framing/frame_choices.h"
+#include "palette/rgb.h"
 
 namespace ovanta {
 
@@ -18,7 +18,7 @@ struct PreviewRequest {
     std::int64_t token = 0;  // preview_token just after it was advanced for this request
     std::filesystem::path source;
     FrameChoices choices;
-    std::optional<Palette> palette_override;       // absent: none remembered, or empty
+    std::optional<Palette> palette_override;      // absent: none remembered, or empty
     std::optional<std::string> caption_override;  // absent: none remembered
     // The preview area's size when the request was made (0 when unknown), so
     // that the worker also makes the image the area will show, sparing the

@@ -58,7 +58,7 @@ private:
 
     const Render render_;
     mutable std::mutex preview_lock;  // held only for the two fields below, never while rendering
-    mutable std::condition_variable idle_;  // notified when the worker ends
+    mutable std::condition_variable idle_;          // notified when the worker ends
     std::optional<PreviewRequest> pending_preview;  // guarded by preview_lock
     bool preview_worker_active = false;             // guarded by preview_lock
 };

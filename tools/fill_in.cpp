@@ -66,7 +66,8 @@ std::vector<std::string> roff_bold(const std::vector<std::string>& items) {
 
 std::string joined(const std::vector<std::string>& items, std::string_view separator) {
     std::string text;
-    for (const std::string& item : items) text += (text.empty() ? "" : std::string(separator)) + item;
+    for (const std::string& item : items)
+        text += (text.empty() ? "" : std::string(separator)) + item;
     return text;
 }
 

@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "core/error.h"
 #include "framing/elements.h"
 #include "framing/fonts.h"
 #include "framing/frame_assets.h"
 #include "framing/frame_template.h"
 #include "framing/render.h"
-#include "imaging/error.h"
-#include "imaging/resample.h"
+#include "pixels/resample.h"
 
 namespace fs = std::filesystem;
 using namespace ovanta;
@@ -57,7 +57,8 @@ std::vector<unsigned char> encode_png(const Image& image) {
 void write_file(const fs::path& path, const std::vector<unsigned char>& bytes) {
     fs::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     if (!out) throw Error("cannot write " + path.string());
     std::cout << "wrote " << path.string() << "\n";
 }

@@ -5,16 +5,15 @@
 // given language (default: the system's, as the program chooses it). Run it
 // on a display (scripts/screenshot uses Xvfb); QT_SCALE_FACTOR scales it.
 
-#include <cstdio>
-#include <filesystem>
-#include <optional>
-#include <vector>
-
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLocale>
 #include <QPixmap>
 #include <QTimer>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <vector>
 
 #include "app/batch_threads.h"
 #include "app/ovanta_app.h"

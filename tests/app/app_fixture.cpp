@@ -1,16 +1,17 @@
 #include "tests/app/app_fixture.h"
 
-#include <stdexcept>
-
 #include <QApplication>
 #include <QListWidget>
+#include <stdexcept>
 
 #include "app/batch_threads.h"
 #include "app/paths.h"
 #include "tests/support/fixtures.h"
 
 QT_BEGIN_NAMESPACE
-void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 QT_END_NAMESPACE
 
 namespace ovanta::testing {
@@ -73,7 +74,9 @@ void AppTest::SetUp() {
     std::filesystem::create_directories(assets_ / "templates");
 }
 
-void AppTest::TearDown() { join_batch_threads(); }
+void AppTest::TearDown() {
+    join_batch_threads();
+}
 
 std::unique_ptr<OvantaApp> AppTest::make_app() {
     const std::filesystem::path assets = assets_;

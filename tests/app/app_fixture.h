@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -13,8 +14,6 @@
 #include <ostream>
 #include <string>
 #include <vector>
-
-#include <QString>
 
 #include "app/dialogs.h"
 #include "app/ovanta_app.h"

@@ -25,7 +25,8 @@ TEST(FileDialogFilter, NamesEachFilterWithItsPatterns) {
          {{QStringLiteral("图片"), QStringLiteral("*.jpg *.jpeg *.png")},
           {QStringLiteral("所有文件"), QStringLiteral("*.*")}},
          QStringLiteral("图片 (*.[jJ][pP][gG] *.[jJ][pP][eE][gG] *.[pP][nN][gG]);;所有文件 (*.*)")},
-        {"digits and extra spaces stay", {{QStringLiteral("x"), QStringLiteral(" *.mp4  ")}},
+        {"digits and extra spaces stay",
+         {{QStringLiteral("x"), QStringLiteral(" *.mp4  ")}},
          QStringLiteral("x (*.[mM][pP]4)")},
 #endif
         {"no filters", {}, QString()},

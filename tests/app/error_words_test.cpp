@@ -4,17 +4,19 @@
 
 #include "app/error_words.h"
 
-#include <chrono>
-#include <set>
-
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <chrono>
+#include <set>
 
 #include "app/batch_threads.h"
 #include "app/paths.h"
 #include "app/ui_language.h"
+#include "core/wording.h"
+#include "formats/decode.h"
 #include "tests/app/app_fixture.h"
+#include "tests/support/bad_inputs.h"
 #include "tests/support/fixtures.h"
 
 namespace ovanta::testing {
@@ -31,93 +33,79 @@ struct WordingCase {
     const char* name;
     Error error;
     QString chinese;  // in a line about PHOTO
-    QString english;
 };
 
 // One case at least for every kind; the file is PHOTO where the kind is about
 // the photo itself, another file where it usually is one.
 std::vector<WordingCase> wording_cases() {
     return {
-        {"plain message", Error("something odd"), "something odd", "something odd"},
-        {"other without words", Error(ErrorKind::other, PHOTO), "出现意外错误",
-         "something unexpected went wrong"},
+        {"plain message", Error("something odd"), "something odd"},
+        {"other without words", Error(ErrorKind::other, PHOTO), "出现意外错误"},
         {"other about another file", Error(ErrorKind::other, "out", "Permission denied"),
-         "out：没有权限", "out: Permission denied"},
-        {"not found", Error(ErrorKind::not_found, PHOTO), "找不到该文件", "the file does not exist"},
-        {"a folder", Error(ErrorKind::not_regular_file, PHOTO, "a folder"), "不是照片文件（文件夹）",
-         "not a photo file (a folder)"},
+         "out：没有权限"},
+        {"not found", Error(ErrorKind::not_found, PHOTO), "找不到该文件"},
+        {"a folder", Error(ErrorKind::not_regular_file, PHOTO, "a folder"),
+         "不是照片文件（文件夹）"},
         {"cannot read", Error(ErrorKind::cannot_read, PHOTO, "Permission denied"),
-         "无法读取该文件（没有权限）", "cannot read the file (Permission denied)"},
-        {"empty", Error(ErrorKind::empty_file, PHOTO), "文件是空的", "the file is empty"},
-        {"not an image", Error(ErrorKind::not_an_image, PHOTO), "不是 JPEG、PNG、HEIC、AVIF、WebP 或 TIFF 图片",
-         "not a JPEG, PNG, HEIC, AVIF, WebP or TIFF image"},
+         "无法读取该文件（没有权限）"},
+        {"empty", Error(ErrorKind::empty_file, PHOTO), "文件是空的"},
+        {"not an image", Error(ErrorKind::not_an_image, PHOTO),
+         "不是 JPEG、PNG、HEIC、AVIF、WebP 或 TIFF 图片"},
         {"file too large",
          Error(ErrorKind::file_too_large, PHOTO, "5.0 GiB; photo files of up to 4 GiB are read"),
-         "文件太大，不可能是照片（5.0 GiB，照片文件最大只读取 4 GiB）",
-         "the file is far larger than any photo (5.0 GiB; photo files of up to 4 GiB are read)"},
+         "文件太大，不可能是照片（5.0 GiB，照片文件最大只读取 4 GiB）"},
         {"image too large", Error(ErrorKind::image_too_large, PHOTO, "100000 x 100000"),
-         "图片超过支持的 2.5 亿像素（100000 x 100000）",
-         "the image is larger than the supported 250 megapixels (100000 x 100000)"},
+         "图片超过支持的 2.5 亿像素（100000 x 100000）"},
         {"truncated", Error(ErrorKind::truncated, PHOTO, "Premature end of JPEG file"),
-         "文件不完整（JPEG 数据提前结束）", "the file is truncated (Premature end of JPEG file)"},
+         "文件不完整（JPEG 数据提前结束）"},
         {"corrupt", Error(ErrorKind::corrupt, PHOTO, "Corrupt JPEG data: bad Huffman code"),
-         "文件已损坏（JPEG 数据损坏：霍夫曼编码错误）",
-         "the file is damaged (Corrupt JPEG data: bad Huffman code)"},
+         "文件已损坏（JPEG 数据损坏：霍夫曼编码错误）"},
         {"corrupt, unknown words", Error(ErrorKind::corrupt, PHOTO, "IHDR: bad widget"),
-         "文件已损坏（IHDR: bad widget）", "the file is damaged (IHDR: bad widget)"},
+         "文件已损坏（IHDR: bad widget）"},
         {"unsupported variant",
          Error(ErrorKind::unsupported_variant, PHOTO, "Unsupported JPEG data precision 12"),
-         "不支持这种图片格式（不支持 12 位精度的 JPEG 数据）",
-         "a kind of image file that is not supported (Unsupported JPEG data precision 12)"},
+         "不支持这种图片格式（不支持 12 位精度的 JPEG 数据）"},
         {"out of memory", Error(ErrorKind::out_of_memory, PHOTO, "6000 x 4000"),
-         "内存不足（6000 x 4000）", "not enough memory (6000 x 4000)"},
+         "内存不足（6000 x 4000）"},
         {"folder unlistable", Error(ErrorKind::folder_unlistable, "in", "Permission denied"),
-         "无法读取文件夹 in（没有权限）", "cannot list the folder in (Permission denied)"},
+         "无法读取文件夹 in（没有权限）"},
         {"folder uncreatable", Error(ErrorKind::folder_uncreatable, "out", "Not a directory"),
-         "无法创建输出目录 out（路径中有一项不是文件夹）",
-         "cannot create the output folder out (Not a directory)"},
+         "无法创建输出目录 out（路径中有一项不是文件夹）"},
         {"name unexaminable",
          Error(ErrorKind::name_unexaminable, DESTINATION, "File name too long"),
-         "无法检查输出文件名 out/x_framed.jpg（文件名过长）",
-         "cannot examine the output name out/x_framed.jpg (File name too long)"},
+         "无法检查输出文件名 out/x_framed.jpg（文件名过长）"},
         {"cannot write", Error(ErrorKind::cannot_write, DESTINATION, "No space left on device"),
-         "无法写入 out/x_framed.jpg（磁盘空间不足）",
-         "cannot write out/x_framed.jpg (No space left on device)"},
+         "无法写入 out/x_framed.jpg（磁盘空间不足）"},
         {"destination exists", Error(ErrorKind::destination_exists, DESTINATION),
-         "无法写入 out/x_framed.jpg：同名文件已存在，未覆盖",
-         "cannot write out/x_framed.jpg: a file of that name already exists and is left as it is"},
+         "无法写入 out/x_framed.jpg：同名文件已存在，未覆盖"},
         {"no free name", Error(ErrorKind::no_free_name, DESTINATION, "9999"),
-         "没有与 out/x_framed.jpg 同类的可用输出文件名（编号直到 9999 都已被占用）",
-         "no free output name like out/x_framed.jpg (every number up to 9999 is taken)"},
+         "没有与 out/x_framed.jpg 同类的可用输出文件名（编号直到 9999 都已被占用）"},
         {"exif too long", Error(ErrorKind::exif_too_long, DESTINATION, "70000"),
-         "无法写入 out/x_framed.jpg：EXIF 数据过长（70000 字节，一个 JPEG 数据段最多容纳 65,533 字节）",
-         "cannot write out/x_framed.jpg: the EXIF data is too long (70000 bytes; one JPEG segment "
-         "holds at most 65,533)"},
+         "无法写入 out/x_framed.jpg：EXIF 数据过长（70000 字节，一个 JPEG 数据段最多容纳 65,533 "
+         "字节）"},
         {"metadata too long",
          Error(ErrorKind::metadata_too_long, DESTINATION,
                "the IPTC data is too long (70,000 bytes; a JPEG holds at most 65,507)"),
-         "无法写入 out/x_framed.jpg（IPTC 数据过长：70,000 字节，JPEG 最多容纳 65,507 字节）",
-         "cannot write out/x_framed.jpg (the IPTC data is too long: 70,000 bytes; a JPEG holds "
-         "at most 65,507)"},
-        {"font", Error(ErrorKind::font_unusable, fs::path("fonts") / "arialbd.ttf", "unknown file format"),
-         "无法载入字体 fonts/arialbd.ttf（无法识别的文件格式）",
-         "cannot load the font fonts/arialbd.ttf (unknown file format)"},
+         "无法写入 out/x_framed.jpg（IPTC 数据过长：70,000 字节，JPEG 最多容纳 65,507 字节）"},
+        {"font",
+         Error(ErrorKind::font_unusable, fs::path("fonts") / "arialbd.ttf", "unknown file format"),
+         "无法载入字体 fonts/arialbd.ttf（无法识别的文件格式）"},
         {"built-in font", Error(ErrorKind::font_unusable, {}, "invalid pixel size"),
-         "无法载入字体（invalid pixel size）", "cannot load the font (invalid pixel size)"},
+         "无法载入字体（invalid pixel size）"},
         // The logo's own failure is worded too, without naming the logo again.
-        {"logo", Error(ErrorKind::logo_unusable, LOGO,
-                       Error(ErrorKind::truncated, LOGO, "Premature end of JPEG file")),
-         "无法使用品牌 Logo assets/brand_logo.png：文件不完整（JPEG 数据提前结束）",
-         "cannot use the brand logo assets/brand_logo.png: the file is truncated (Premature end of "
-         "JPEG file)"},
-        {"interrupted", Error(ErrorKind::interrupted, PHOTO), "运行被中断，未写入",
-         "not written: the run was interrupted"},
+        {"logo",
+         Error(ErrorKind::logo_unusable, LOGO,
+               Error(ErrorKind::truncated, LOGO, "Premature end of JPEG file")),
+         "无法使用品牌 Logo assets/brand_logo.png：文件不完整（JPEG 数据提前结束）"},
+        {"interrupted", Error(ErrorKind::interrupted, PHOTO), "运行被中断，未写入"},
     };
 }
 
 class ErrorWordsTest : public AppTest {};
 
-TEST_F(ErrorWordsTest, EveryKindInChineseAndInEnglish) {
+// The English window says exactly what the command line says: both word the
+// core's one table.
+TEST_F(ErrorWordsTest, EveryKindInChineseAndInTheCommandLinesEnglish) {
     const std::vector<WordingCase> cases = wording_cases();
     std::set<ErrorKind> worded;
     for (const WordingCase& c : cases) {
@@ -129,7 +117,41 @@ TEST_F(ErrorWordsTest, EveryKindInChineseAndInEnglish) {
 
     const UiTranslations english(UiLanguage::English);
     ASSERT_EQ(english.installed(), 1);
-    for (const WordingCase& c : cases) EXPECT_EQ(error_words(c.error, PHOTO), c.english) << c.name;
+    for (const WordingCase& c : cases) {
+        EXPECT_EQ(error_words(c.error, PHOTO), QString::fromStdString(error_text(c.error, PHOTO)))
+            << c.name;
+    }
+    EXPECT_EQ(error_words(Error(ErrorKind::truncated, PHOTO, "Premature end of JPEG file"), PHOTO),
+              QStringLiteral("the file is truncated: Premature end of JPEG file"));
+}
+
+// Every text of the core's table has Chinese words, each phrase with no more
+// values than it holds: a new kind, sentence or phrase fails here until the
+// window can say it.
+TEST_F(ErrorWordsTest, EveryTextOfTheCoresTableHasChineseWords) {
+    for (int kind = 0; kind <= static_cast<int>(ErrorKind::interrupted); ++kind) {
+        const KindWording& wording = kind_wording(static_cast<ErrorKind>(kind));
+        for (const char* sentence :
+             {wording.about, wording.about_detail, wording.naming, wording.naming_detail}) {
+            const std::optional<QString> chinese = chinese_words(sentence);
+            ASSERT_TRUE(chinese) << "kind " << kind << ": " << sentence;
+            for (const char* hole : {"{file}", "{detail}"}) {
+                EXPECT_EQ(chinese->contains(QLatin1String(hole)),
+                          std::string_view(sentence).find(hole) != std::string_view::npos)
+                    << sentence << ": " << hole;
+            }
+        }
+    }
+    for (const char* phrase : known_phrases()) {
+        const std::optional<QString> chinese = chinese_words(phrase);
+        ASSERT_TRUE(chinese) << phrase;
+        std::size_t holes = 0;
+        for (std::size_t at = std::string_view(phrase).find("{}"); at != std::string_view::npos;
+             at = std::string_view(phrase).find("{}", at + 2))
+            ++holes;
+        for (int n = static_cast<int>(holes) + 1; n <= 9; ++n)
+            EXPECT_FALSE(chinese->contains(QStringLiteral("%") + QString::number(n))) << phrase;
+    }
 }
 
 TEST_F(ErrorWordsTest, TheFileIsNamedOnlyWhenTheTextIsNotAboutIt) {
@@ -154,30 +176,51 @@ TEST_F(ErrorWordsTest, KnownLibraryPhrasesAreTranslatedWithTheirValues) {
         const char* name;
         std::string detail;
         QString chinese;
-        QString english;
     };
     const Case cases[] = {
         {"libjpeg, two values", "Not a JPEG file: starts with 0x6e 0x6f",
-         "不是 JPEG 文件（开头为 0x6e 0x6f）", "Not a JPEG file: starts with 0x6e 0x6f"},
+         "不是 JPEG 文件（开头为 0x6e 0x6f）"},
         {"values in another order", "Corrupt JPEG data: 12 extraneous bytes before marker 0xc4",
-         "JPEG 数据损坏：标记 0xc4 前有 12 个多余字节",
-         "Corrupt JPEG data: 12 extraneous bytes before marker 0xc4"},
-        {"value leading", "IDAT: CRC error", "IDAT 数据块校验错误", "IDAT: CRC error"},
-        {"value dropped", "Insufficient memory (case 4)", "内存不足", "not enough memory"},
+         "JPEG 数据损坏：标记 0xc4 前有 12 个多余字节"},
+        {"value leading", "IDAT: CRC error", "IDAT 数据块校验错误"},
+        {"value dropped", "Insufficient memory (case 4)", "内存不足"},
         {"a value that looks like a placeholder", "Huffman table %2 was not defined",
-         "霍夫曼表 %2 未定义", "Huffman table %2 was not defined"},
-        {"system words in another case", "permission denied", "没有权限", "Permission denied"},
-        {"ours", "the JPEG header is incomplete", "JPEG 文件头不完整", "the JPEG header is incomplete"},
-        {"unknown words as they stand", "Bogus widget", "Bogus widget", "Bogus widget"},
-        {"a known phrase with more after it", "Permission denied here", "Permission denied here",
-         "Permission denied here"},
-        {"a value missing", "Huffman table  was not defined", "Huffman table  was not defined",
-         "Huffman table  was not defined"},
-        {"nothing", "", "", ""},
+         "霍夫曼表 %2 未定义"},
+        {"system words in another case", "permission denied", "没有权限"},
+        {"ours, with the format as a value", "the TIFF header is incomplete", "TIFF 文件头不完整"},
+        {"unknown words as they stand", "Bogus widget", "Bogus widget"},
+        {"a known phrase with more after it", "Permission denied here", "Permission denied here"},
+        {"a value missing", "Huffman table  was not defined", "Huffman table  was not defined"},
+        {"nothing", "", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(detail_words(c.detail), c.chinese) << c.name;
+    // In English a detail is shown as the library, the system or Ovanta gave
+    // it, as the command line shows it.
     const UiTranslations english(UiLanguage::English);
-    for (const Case& c : cases) EXPECT_EQ(detail_words(c.detail), c.english) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(detail_words(c.detail), QString::fromStdString(c.detail)) << c.name;
+}
+
+// Every detail the core gives for the damaged and hostile inputs of every
+// format (tests/support/bad_inputs) is a phrase the window has words for, or
+// a bare value (a size, a number) where the kind's sentence puts it.
+TEST_F(ErrorWordsTest, EveryDetailOfTheBadInputsHasWindowWords) {
+    const fs::path corpus = dir_ / "corpus";
+    for (const BadInput& input : write_bad_input_corpus(corpus)) {
+        if (input.problem.empty()) continue;
+        try {
+            const PhotoFile opened = open_photo(corpus / input.file);
+            (void)decode_photo(opened);
+            ADD_FAILURE() << input.file << " decoded";
+        } catch (const Error& error) {
+            const std::string& detail = error.detail();
+            const bool value_kind = error.kind() == ErrorKind::image_too_large ||
+                                    error.kind() == ErrorKind::out_of_memory;
+            if (detail.empty() || value_kind) continue;
+            EXPECT_TRUE(find_phrase(detail))
+                << input.file << ": no window words for \"" << detail << "\"";
+        }
+    }
 }
 
 // A JPEG whose last bytes are missing, as a copy cut short leaves it.
@@ -209,8 +252,10 @@ TEST_F(ErrorWordsTest, BadPhotosInTheSummaryAndThePreviewAreNamedOnceWithoutThei
     EXPECT_EQ(lines[0], QStringLiteral("以下文件未能处理："));
     lines.removeFirst();
     lines.sort();  // they come in the order the photos finished
-    EXPECT_EQ(lines, QStringList({QStringLiteral("broken_01.jpg: 不是 JPEG、PNG、HEIC、AVIF、WebP 或 TIFF 图片"),
-                                  QStringLiteral("truncated.jpg: 文件不完整（JPEG 数据提前结束）")}));
+    EXPECT_EQ(
+        lines,
+        QStringList({QStringLiteral("broken_01.jpg: 不是 JPEG、PNG、HEIC、AVIF、WebP 或 TIFF 图片"),
+                     QStringLiteral("truncated.jpg: 文件不完整（JPEG 数据提前结束）")}));
     EXPECT_FALSE(dialogs_.boxes[0].text.contains(folder));
 
     // The preview area shows the selected photo; its failure does not name it.
@@ -220,7 +265,8 @@ TEST_F(ErrorWordsTest, BadPhotosInTheSummaryAndThePreviewAreNamedOnceWithoutThei
     ASSERT_TRUE(app->preview_worker->wait_idle(60s));
     app->_handle_events();
     EXPECT_EQ(app->preview_status_var.get(), "无法生成预览：文件不完整（JPEG 数据提前结束）");
-    EXPECT_EQ(app->preview_label->text(), QStringLiteral("无法生成预览：文件不完整（JPEG 数据提前结束）"));
+    EXPECT_EQ(app->preview_label->text(),
+              QStringLiteral("无法生成预览：文件不完整（JPEG 数据提前结束）"));
 }
 
 TEST_F(ErrorWordsTest, TheEnglishWindowWordsTheSameFailuresInEnglish) {
@@ -237,9 +283,9 @@ TEST_F(ErrorWordsTest, TheEnglishWindowWordsTheSameFailuresInEnglish) {
     ASSERT_EQ(dialogs_.boxes.size(), 1u);
     EXPECT_EQ(dialogs_.boxes[0].text,
               QStringLiteral("These files could not be framed:\n"
-                             "truncated.jpg: the file is truncated (Premature end of JPEG file)"));
+                             "truncated.jpg: the file is truncated: Premature end of JPEG file"));
     EXPECT_EQ(app->preview_status_var.get(),
-              "No preview: the file is truncated (Premature end of JPEG file)");
+              "No preview: the file is truncated: Premature end of JPEG file");
 }
 
 }  // namespace

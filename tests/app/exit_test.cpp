@@ -3,20 +3,19 @@
 // round is a child process of its own, so that exit itself (static objects
 // torn down while the detached preview worker may still render) is exercised.
 
-#include <QApplication>
-#include <QTimer>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QApplication>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/batch_threads.h"
 #include "app/ovanta_app.h"
 #include "app/paths.h"
-#include "imaging/decode.h"
-#include "imaging/photo_file.h"
+#include "formats/decode.h"
+#include "formats/photo_file.h"
 #include "tests/app/app_fixture.h"
 #include "tests/support/fixtures.h"
 
@@ -47,7 +46,8 @@ const char* const PHOTOS[] = {"a.png", "b.png", "c.png"};
         window.generate();
         QTimer::singleShot(close_after_ms, &window, [&window, &out] {
             // Leaves a mark when the preview was still rendering at the close.
-            if (window.preview_worker->active()) write_bytes(out.parent_path() / (out.filename().string() + ".busy"), {});
+            if (window.preview_worker->active())
+                write_bytes(out.parent_path() / (out.filename().string() + ".busy"), {});
             window.close();
         });
         QApplication::exec();
@@ -67,7 +67,8 @@ bool decodes_completely(const fs::path& path) {
 TEST(ExitDuringWork, ClosingWhilePreviewAndBatchRunFinishesTheBatch) {
     const fs::path dir = fresh_temp_dir("exit_during_work");
     fs::create_directories(dir / "in");
-    for (const char* photo : PHOTOS) write_test_png(dir / "in" / photo, asymmetric_image(1200, 800));
+    for (const char* photo : PHOTOS)
+        write_test_png(dir / "in" / photo, asymmetric_image(1200, 800));
     int closed_while_rendering = 0;
     for (int round = 0; round < ROUNDS; ++round) {
         const int close_after_ms = (round % 6) * 25;  // 0 closes before the first pump

@@ -7,7 +7,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
-
 #include <functional>
 
 #include "app/batch_threads.h"
@@ -21,8 +20,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const Palette FIVE = {{0x11, 0x22, 0x33}, {0xAA, 0xBB, 0xCC}, {0x44, 0x55, 0x66},
-                      {0x77, 0x88, 0x99}, {0xDD, 0xEE, 0xFF}};
+const Palette FIVE = {{0x11, 0x22, 0x33},
+                      {0xAA, 0xBB, 0xCC},
+                      {0x44, 0x55, 0x66},
+                      {0x77, 0x88, 0x99},
+                      {0xDD, 0xEE, 0xFF}};
 
 class FocusTest : public AppTest {
 protected:

@@ -4,8 +4,8 @@
 #include "app/batch_threads.h"
 #include "app/ovanta_app.h"
 #include "app/paths.h"
+#include "formats/photo_file.h"
 #include "framing/framed_file.h"
-#include "imaging/photo_file.h"
 #include "tests/app/app_fixture.h"
 #include "tests/support/fixtures.h"
 
@@ -124,7 +124,8 @@ TEST_F(GenerationTest, WarningListsTheFirstEightOfElevenFailures) {
     for (qsizetype i = 1; i < lines.size(); ++i) {
         // "{name}: {error}", in the order the photos finished.
         const QString name = lines[i].section(QStringLiteral(": "), 0, 0);
-        EXPECT_TRUE(name.startsWith(QStringLiteral("broken_")) && name.endsWith(QStringLiteral(".jpg")))
+        EXPECT_TRUE(name.startsWith(QStringLiteral("broken_")) &&
+                    name.endsWith(QStringLiteral(".jpg")))
             << lines[i].toStdString();
         EXPECT_GT(lines[i].size(), name.size() + 2) << "an error follows the name";
         named << name;
@@ -171,7 +172,8 @@ TEST_F(GenerationTest, PreviewAndBatchTakeTheWindowsChoices) {
     for (const Case& c : cases) {
         const auto app = make_app();
         std::vector<PreviewRequest> seen;
-        app->preview_worker = PreviewWorker::create([&seen](PreviewRequest& r) { seen.push_back(r); });
+        app->preview_worker =
+            PreviewWorker::create([&seen](PreviewRequest& r) { seen.push_back(r); });
         app->_add_paths({source});
         app->_select_template(c.choices.template_id);
         app->show_logo_var.set(c.choices.show_logo);

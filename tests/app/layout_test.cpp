@@ -5,7 +5,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
-
 #include <algorithm>
 
 #include "app/ovanta_app.h"
@@ -26,7 +25,8 @@ TEST_F(LayoutTest, LeftColumnStays440WideAtEverySize) {
         const char* name;
         QSize window;
     };
-    const Case cases[] = {{"smallest", {1120, 700}}, {"initial", {1200, 780}}, {"large", {1800, 1000}}};
+    const Case cases[] = {
+        {"smallest", {1120, 700}}, {"initial", {1200, 780}}, {"large", {1800, 1000}}};
     const auto app = make_app();
     app->show();
     for (const Case& c : cases) {
@@ -60,10 +60,10 @@ TEST_F(LayoutTest, TextsOfButtonsLabelsAndBoxes) {
     EXPECT_EQ(app->windowTitle(), QStringLiteral("Ovanta"));
 
     std::vector<QString> buttons;
-    for (const QPushButton* button : app->findChildren<QPushButton*>()) buttons.push_back(button->text());
-    EXPECT_EQ(sorted(buttons),
-              sorted({"添加照片", "添加文件夹", "清空列表", "选择…", "打开文件夹", "生成边框照片",
-                      "恢复默认色彩采样", "预览取色"}));
+    for (const QPushButton* button : app->findChildren<QPushButton*>())
+        buttons.push_back(button->text());
+    EXPECT_EQ(sorted(buttons), sorted({"添加照片", "添加文件夹", "清空列表", "选择…", "打开文件夹",
+                                       "生成边框照片", "恢复默认色彩采样", "预览取色"}));
 
     std::vector<QString> labels;
     for (const QLabel* label : app->findChildren<QLabel*>()) {
@@ -120,13 +120,15 @@ TEST_F(LayoutTest, WindowIconFromTheAssetsWhenReadable) {
 struct CardCase {
     const char* name;
     std::map<std::string, QSize> thumbnails;  // template id -> thumbnail file size
-    std::vector<QSize> cards;                  // expected content sizes, in card order
+    std::vector<QSize> cards;                 // expected content sizes, in card order
 };
 
 TEST_F(LayoutTest, CardSizesAndTheOneRing) {
     const QSize placeholder(148, 120);
     const CardCase cases[] = {
-        {"no thumbnails", {}, {placeholder, placeholder, placeholder, placeholder, placeholder, placeholder}},
+        {"no thumbnails",
+         {},
+         {placeholder, placeholder, placeholder, placeholder, placeholder, placeholder}},
         {"thumbnails",
          {{"classic", {300, 200}}, {"sample2", {900, 1200}}, {"sample3", {100, 80}}},
          {{150, 103}, {98, 128}, {108, 88}, placeholder, placeholder, placeholder}},
@@ -150,7 +152,8 @@ TEST_F(LayoutTest, CardSizesAndTheOneRing) {
             EXPECT_EQ(card->size(), c.cards[i] + QSize(2 * ring, 2 * ring)) << c.name << " " << id;
         }
         EXPECT_EQ(app->template_card("classic")->ring_color(), QColor("#2374c6")) << c.name;
-        EXPECT_EQ(app->template_canvas->scroll_region(), QRect(QPoint(0, 0), app->template_strip->size()))
+        EXPECT_EQ(app->template_canvas->scroll_region(),
+                  QRect(QPoint(0, 0), app->template_strip->size()))
             << c.name;
     }
 }
@@ -275,8 +278,11 @@ TEST_F(LayoutTest, EveryControlShowsWholeAtTheSmallestAndInitialSizes) {
         app->_add_paths({photo(dir_ / "a_photo_with_a_rather_long_file_name_from_the_camera.png")});
         QApplication::processEvents();  // its preview request blanks the slots
         // Colours in the slots, and the longest status message.
-        app->_set_palette_colors({{0xDD, 0xDD, 0xDD}, {0xFF, 0xFF, 0xFF}, {0x90, 0xAA, 0xBD},
-                                  {0x00, 0x00, 0x00}, {0x88, 0x88, 0x88}});
+        app->_set_palette_colors({{0xDD, 0xDD, 0xDD},
+                                  {0xFF, 0xFF, 0xFF},
+                                  {0x90, 0xAA, 0xBD},
+                                  {0x00, 0x00, 0x00},
+                                  {0x88, 0x88, 0x88}});
         app->status_var.set(tr_utf8(text::PICK_OUTSIDE_PHOTO));
         QApplication::processEvents();
         ASSERT_EQ(app->size(), c.window) << c.name;

@@ -41,13 +41,13 @@ TEST_F(PhotoListTest, AcceptsPhotoExtensionsInAnyCaseOnly) {
     EXPECT_EQ(chooser.filters[1].name, QStringLiteral("所有文件"));
     EXPECT_EQ(chooser.filters[1].patterns, QStringLiteral("*.*"));
 
-    const std::vector<std::string> expected = {in_dir("IMG_0001.JPG"), in_dir("scan.Jpeg"),
-                                               in_dir("b.webp"),       in_dir("c.heic"),
-                                               in_dir("d.tif"),        in_dir("shot.PNG"),
-                                               in_dir("plain.jpg")};
+    const std::vector<std::string> expected = {
+        in_dir("IMG_0001.JPG"), in_dir("scan.Jpeg"), in_dir("b.webp"),   in_dir("c.heic"),
+        in_dir("d.tif"),        in_dir("shot.PNG"),  in_dir("plain.jpg")};
     EXPECT_EQ(rows(*app), expected);
     ASSERT_EQ(app->files.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(path_utf8(app->files[i]), expected[i]);
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(path_utf8(app->files[i]), expected[i]);
     EXPECT_EQ(app->status_var.get(), "已添加 7 张照片。");
 }
 
@@ -79,7 +79,8 @@ TEST_F(PhotoListTest, FoldersInWindowsOrderAndTheDefaultOutputOnce) {
     app->add_folder();
     app->add_folder();
 
-    EXPECT_EQ(dialogs_.folder_chooser_titles, (std::vector<QString>(2, QStringLiteral("选择照片文件夹"))));
+    EXPECT_EQ(dialogs_.folder_chooser_titles,
+              (std::vector<QString>(2, QStringLiteral("选择照片文件夹"))));
     EXPECT_EQ(rows(*app), (std::vector<std::string>{in_dir("A/img_10.jpg"), in_dir("A/IMG_2.jpg"),
                                                     in_dir("A/Img_3.png"), in_dir("B/z.jpg")}));
     EXPECT_EQ(app->output_var.get(), in_dir("A/framed-output")) << "B leaves A's default";
@@ -187,7 +188,8 @@ TEST_F(PhotoListTest, ClearingForgetsPhotosAndPreviewButKeepsChoices) {
     EXPECT_EQ(app->selected_template, "sample3");
 
     app->_add_paths({dir_ / "a.jpg"});
-    EXPECT_EQ(app->file_list->currentRow(), 0) << "after clearing, the first new photo is selected again";
+    EXPECT_EQ(app->file_list->currentRow(), 0)
+        << "after clearing, the first new photo is selected again";
 }
 
 TEST_F(PhotoListTest, OpeningTheOutputFolder) {
@@ -203,9 +205,15 @@ TEST_F(PhotoListTest, OpeningTheOutputFolder) {
     const Case cases[] = {
         {"empty", "", {}, "information", QStringLiteral("请先选择输出目录。")},
         {"blanks", " \t\u3000", {}, "information", QStringLiteral("请先选择输出目录。")},
-        {"missing", path_utf8(dir_ / "nowhere"), {}, "information",
+        {"missing",
+         path_utf8(dir_ / "nowhere"),
+         {},
+         "information",
          QStringLiteral("输出目录尚不存在，请先生成照片。")},
-        {"a file", path_utf8(dir_ / "file.png"), {}, "information",
+        {"a file",
+         path_utf8(dir_ / "file.png"),
+         {},
+         "information",
          QStringLiteral("输出目录尚不存在，请先生成照片。")},
         {"opened", "  " + path_utf8(dir_ / "out") + "  ", {}, "", {}},
         {"system refuses", path_utf8(dir_ / "out"), QStringLiteral("no file browser"), "error",

@@ -6,7 +6,6 @@
 #include <QColorSpace>
 #include <QImage>
 #include <QLabel>
-
 #include <chrono>
 
 #include "app/ovanta_app.h"
@@ -47,7 +46,8 @@ TEST_F(PreviewColorTest, PhotoInItsOwnProfileIsShownConvertedAndPickedAsStored) 
         QApplication::processEvents();
         ASSERT_TRUE(app->preview_worker->wait_idle(60s)) << c.name;
         app->_handle_events();
-        ASSERT_TRUE(app->preview_result && app->preview_photo && app->preview_display_rect) << c.name;
+        ASSERT_TRUE(app->preview_result && app->preview_photo && app->preview_display_rect)
+            << c.name;
         EXPECT_EQ(app->preview_profile, c.profile) << c.name;
 
         // The photo's centre, in the held preview and on screen.
@@ -60,12 +60,12 @@ TEST_F(PreviewColorTest, PhotoInItsOwnProfileIsShownConvertedAndPickedAsStored) 
         EXPECT_EQ(held[2], green[2]) << c.name;
 
         const QImage shown = app->preview_photo->toImage();
-        const RectF on_label = photo_on_label(*app->preview_display_rect, app->preview_result->width(),
-                                              app->preview_result->height(), photo);
-        const QColor seen = shown.pixelColor(static_cast<int>(on_label.width / 2 + on_label.left -
-                                                              app->preview_display_rect->left),
-                                             static_cast<int>(on_label.height / 2 + on_label.top -
-                                                              app->preview_display_rect->top));
+        const RectF on_label =
+            photo_on_label(*app->preview_display_rect, app->preview_result->width(),
+                           app->preview_result->height(), photo);
+        const QColor seen = shown.pixelColor(
+            static_cast<int>(on_label.width / 2 + on_label.left - app->preview_display_rect->left),
+            static_cast<int>(on_label.height / 2 + on_label.top - app->preview_display_rect->top));
         QImage expected(1, 1, QImage::Format_RGB32);
         expected.setPixelColor(0, 0, QColor(green[0], green[1], green[2]));
         if (!c.profile.empty()) {

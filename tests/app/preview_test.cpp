@@ -9,7 +9,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
-
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -19,12 +18,12 @@
 #include "app/batch_threads.h"
 #include "app/ovanta_app.h"
 #include "app/palette_swatch.h"
-#include "imaging/decode.h"
-#include "imaging/photo_file.h"
+#include "formats/decode.h"
+#include "formats/photo_file.h"
 #include "preview/color_sampling.h"
 #include "tests/app/app_fixture.h"
-#include "tests/support/gate.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/gate.h"
 
 namespace ovanta::testing {
 namespace {
@@ -32,8 +31,11 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-const Palette FIVE = {{0x11, 0x22, 0x33}, {0xAA, 0xBB, 0xCC}, {0x44, 0x55, 0x66},
-                      {0x77, 0x88, 0x99}, {0xDD, 0xEE, 0xFF}};
+const Palette FIVE = {{0x11, 0x22, 0x33},
+                      {0xAA, 0xBB, 0xCC},
+                      {0x44, 0x55, 0x66},
+                      {0x77, 0x88, 0x99},
+                      {0xDD, 0xEE, 0xFF}};
 
 using testing::Gate;
 
@@ -73,7 +75,8 @@ protected:
     }
     static std::vector<QString> swatch_colors(const OvantaApp& app) {
         std::vector<QString> colors;
-        for (const QLabel* swatch : app.palette_swatch_labels) colors.push_back(swatch_background(swatch));
+        for (const QLabel* swatch : app.palette_swatch_labels)
+            colors.push_back(swatch_background(swatch));
         return colors;
     }
     // The centre of the photo inside the shown preview, in area pixels.
@@ -235,7 +238,8 @@ TEST_F(PreviewTest, ManyRequestsShowOnlyTheNewestResult) {
     });
     std::vector<std::string> shown;
     app->preview_status_var.observe([&] {
-        if (app->preview_status_var.get().empty()) shown.push_back(app->exif_captions.begin()->second);
+        if (app->preview_status_var.get().empty())
+            shown.push_back(app->exif_captions.begin()->second);
     });
     for (int i = 0; i < 2000; ++i) {
         app->_request_preview();
@@ -577,8 +581,8 @@ TEST_F(ColorPickTest, ClickWhileANewPreviewRendersIsIgnored) {
 }
 
 TEST_F(ColorPickTest, SelectingAnotherPhotoLeavesPickMode) {
-    const auto app = picking_app({flat_photo(dir_ / "a.png", {200, 40, 90}),
-                                  flat_photo(dir_ / "b.png", {10, 20, 30})});
+    const auto app = picking_app(
+        {flat_photo(dir_ / "a.png", {200, 40, 90}), flat_photo(dir_ / "b.png", {10, 20, 30})});
     const QPoint centre = photo_centre(*app);
     app->file_list->setCurrentRow(1);  // as the user would
     EXPECT_FALSE(app->color_pick_mode);

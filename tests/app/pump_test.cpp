@@ -15,9 +15,7 @@ protected:
         app.status_var.observe([&app, &seen] { seen.push_back(app.status_var.get()); });
         return seen;
     }
-    static UiEvent progress(int current, int total) {
-        return {ProgressPayload{current, total}};
-    }
+    static UiEvent progress(int current, int total) { return {ProgressPayload{current, total}}; }
     static UiEvent done(int photos, std::vector<PhotoFailure> failed = {}) {
         return {DonePayload{std::move(failed), photos, "/out"}};
     }

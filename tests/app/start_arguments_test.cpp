@@ -12,26 +12,27 @@ namespace fs = std::filesystem;
 struct StartCase {
     const char* name;
     std::vector<fs::path> args;
-    std::vector<fs::path> paths;  // expected, with the working folder /work
+    std::vector<fs::path> paths;  // expected, with the working folder /home/ada
     bool help = false;
     bool version = false;
     std::optional<std::string> bad_option = std::nullopt;
 };
 
 TEST(StartArguments, PathsOptionsAndTheEndOfOptions) {
-    const fs::path cwd = "/work";
+    const fs::path cwd = "/home/ada";
     const StartCase cases[] = {
         {"nothing", {}, {}},
         {"relative names against the working folder, in order",
          {"b.jpg", "/photos/trip", "sub/a.png"},
-         {"/work/b.jpg", "/photos/trip", "/work/sub/a.png"}},
-        {"help among photos", {"a.jpg", "--help"}, {"/work/a.jpg"}, true},
+         {"/home/ada/b.jpg", "/photos/trip", "/home/ada/sub/a.png"}},
+        {"help among photos", {"a.jpg", "--help"}, {"/home/ada/a.jpg"}, true},
         {"short help", {"-h"}, {}, true},
         {"version", {"--version"}, {}, false, true},
-        {"an unknown option", {"-x", "--y", "a.jpg"}, {"/work/a.jpg"}, false, false, "-x"},
-        {"names after --, even dashed ones", {"--", "-x.jpg", "--help"},
-         {"/work/-x.jpg", "/work/--help"}},
-        {"a lone dash is a name", {"-"}, {"/work/-"}},
+        {"an unknown option", {"-x", "--y", "a.jpg"}, {"/home/ada/a.jpg"}, false, false, "-x"},
+        {"names after --, even dashed ones",
+         {"--", "-x.jpg", "--help"},
+         {"/home/ada/-x.jpg", "/home/ada/--help"}},
+        {"a lone dash is a name", {"-"}, {"/home/ada/-"}},
     };
     for (const StartCase& c : cases) {
         const StartArguments start = parse_start_arguments(c.args, cwd);
@@ -57,8 +58,9 @@ TEST_F(AppTest, StartPathsJoinTheListAsADropOfThem) {
     dropped->_add_dropped({dir_ / "drop", dir_ / "drop" / "b.jpg", dir_ / "single.JPG"});
 
     EXPECT_EQ(rows(*started), rows(*dropped));
-    EXPECT_EQ(started->files, (std::vector<fs::path>{dir_ / "drop" / "a.png",
-                                                     dir_ / "drop" / "b.jpg", dir_ / "single.JPG"}));
+    EXPECT_EQ(started->files,
+              (std::vector<fs::path>{dir_ / "drop" / "a.png", dir_ / "drop" / "b.jpg",
+                                     dir_ / "single.JPG"}));
     EXPECT_EQ(started->output_var.get(), path_utf8(dir_ / "drop" / "framed-output"));
     EXPECT_EQ(started->status_var.get(), dropped->status_var.get());
 }

@@ -1,11 +1,11 @@
 // Batch workers give way to the window and the preview: the lowering touches
 // only the thread that asks for it.
 
+#include "app/thread_priority.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
-
-#include "app/thread_priority.h"
 
 namespace ovanta {
 namespace {

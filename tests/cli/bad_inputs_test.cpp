@@ -1,10 +1,9 @@
 // The bad-input corpus (tests/support/bad_inputs.h) run through ovanta-frame
 // together with good photos, as a user would: one folder, listed, then framed.
 
-#include "cli/commands.h"
+#include "tests/support/bad_inputs.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -12,9 +11,9 @@
 #include <set>
 #include <sstream>
 
+#include "cli/commands.h"
 #include "framing/batch.h"
 #include "framing/photo_list.h"
-#include "tests/support/bad_inputs.h"
 #include "tests/support/fixtures.h"
 
 namespace ovanta::cli {
@@ -102,13 +101,15 @@ TEST(BadInputs, EachBadPhotoFailsAloneWithItsNameAndProblem) {
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const std::string& l) { return l.find(": ") != std::string::npos; }),
               failures)
-        << "one line per failing photo and no other:\n" << err_text.str();
+        << "one line per failing photo and no other:\n"
+        << err_text.str();
 
     std::set<fs::path> written;
     for (const fs::directory_entry& entry : fs::directory_iterator(out))
         written.insert(entry.path().filename());
     EXPECT_EQ(written, expected_output) << "nothing half-written or temporary is left";
-    EXPECT_EQ(testing::read_bytes(out / "keep.jpg"), (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
+    EXPECT_EQ(testing::read_bytes(out / "keep.jpg"),
+              (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
 
     rusage usage{};
     ASSERT_EQ(getrusage(RUSAGE_SELF, &usage), 0);

@@ -9,8 +9,8 @@
 #include <optional>
 #include <sstream>
 
+#include "core/strings.h"
 #include "framing/frame_template.h"
-#include "imaging/strings.h"
 #include "tests/support/fixtures.h"
 
 namespace ovanta::cli {
@@ -86,7 +86,7 @@ TEST_F(CliTest, FramesAFolderAndReportsFailures) {
 
 TEST_F(CliTest, DefaultOutputFolderAndJsonLines) {
     const CliRun result = run({"--json", "--palette", "#112233,#445566", "-t", "sample3",
-                            (photos_ / "b.png").string(), (photos_ / "c.jpg").string()});
+                               (photos_ / "b.png").string(), (photos_ / "c.jpg").string()});
     EXPECT_EQ(result.status, EXIT_SOME_FAILED);
     EXPECT_TRUE(fs::exists(photos_ / "framed-output" / "b_framed.jpg"));
     const std::vector<std::string> lines = lines_of(result.out);
@@ -190,7 +190,8 @@ TEST_F(CliTest, TextOutputIsUtf8WithOneLinePerPhoto) {
         run({"caption", "--", (photos_ / "caf\xe9.jpg").string(), (photos_ / "c.jpg").string()});
     EXPECT_EQ(caption.status, EXIT_SOME_FAILED);
     EXPECT_EQ(caption.out, "ISO200 400\xff\n") << "one line for the photo";
-    EXPECT_EQ(caption.err, "c.jpg: not a JPEG, PNG, HEIC, AVIF, WebP or TIFF image\n") << "the path is not repeated";
+    EXPECT_EQ(caption.err, "c.jpg: not a JPEG, PNG, HEIC, AVIF, WebP or TIFF image\n")
+        << "the path is not repeated";
 
     const CliRun json = run({"--json", (photos_ / "caf\xe9.jpg").string(),
                              (photos_ / "c.jpg").string(), "-o", (dir_ / "out").string()});
@@ -199,7 +200,8 @@ TEST_F(CliTest, TextOutputIsUtf8WithOneLinePerPhoto) {
     for (const std::string& line : lines) EXPECT_EQ(valid_utf8(line), line) << line;
     EXPECT_NE(json.out.find("caf\uFFFD_framed.jpg\""), std::string::npos) << json.out;
     EXPECT_NE(json.out.find("\"caption\": \"ISO200\\n400\uFFFD\""), std::string::npos) << json.out;
-    EXPECT_NE(json.out.find("\"error\": \"not a JPEG, PNG, HEIC, AVIF, WebP or TIFF image\""), std::string::npos)
+    EXPECT_NE(json.out.find("\"error\": \"not a JPEG, PNG, HEIC, AVIF, WebP or TIFF image\""),
+              std::string::npos)
         << json.out;
     EXPECT_TRUE(fs::exists(dir_ / "out" / "caf\xe9_framed.jpg"));
 }
@@ -207,18 +209,19 @@ TEST_F(CliTest, TextOutputIsUtf8WithOneLinePerPhoto) {
 TEST_F(CliTest, LayoutOfTheWorkedExample) {
     const CliRun classic = run({"layout", "--size", "1200x800", "--logo", "none"});
     EXPECT_EQ(classic.status, EXIT_ALL_FRAMED);
-    EXPECT_EQ(classic.out,
-              "{\"template\": \"classic\", \"left_border\": 40, \"right_border\": 40, \"top\": 40, "
-              "\"bottom\": 160, \"paper_width\": 1280, \"paper_height\": 1000, \"info_start\": 840, "
-              "\"logo_size\": 38, \"logo_y\": 883, \"logo_height\": 38, \"caption_size\": 16, "
-              "\"caption_y\": 940, \"swatch_size\": 19, \"swatch_gap\": 10, \"swatch_x\": 1105, "
-              "\"swatch_y\": 883, \"swatch_outline_width\": 1, \"outline_width\": null, "
-              "\"outer_left\": null, \"outer_right\": null, \"outer_top\": null, "
-              "\"outer_bottom\": null, \"background_blur\": null, \"shadow_margin\": 56, "
-              "\"shadow_rect\": [61, 61, 1340, 1060], \"shadow_blur\": 14, \"framed_width\": 1392, "
-              "\"framed_height\": 1112, \"photo_rect\": [96, 96, 1200, 800]}\n");
-    const CliRun reduced = run({"layout", "--size", "6000x4000", "--max-edge", "1200", "-t", "sample5",
-                             "--logo", "600x200"});
+    EXPECT_EQ(
+        classic.out,
+        "{\"template\": \"classic\", \"left_border\": 40, \"right_border\": 40, \"top\": 40, "
+        "\"bottom\": 160, \"paper_width\": 1280, \"paper_height\": 1000, \"info_start\": 840, "
+        "\"logo_size\": 38, \"logo_y\": 883, \"logo_height\": 38, \"caption_size\": 16, "
+        "\"caption_y\": 940, \"swatch_size\": 19, \"swatch_gap\": 10, \"swatch_x\": 1105, "
+        "\"swatch_y\": 883, \"swatch_outline_width\": 1, \"outline_width\": null, "
+        "\"outer_left\": null, \"outer_right\": null, \"outer_top\": null, "
+        "\"outer_bottom\": null, \"background_blur\": null, \"shadow_margin\": 56, "
+        "\"shadow_rect\": [61, 61, 1340, 1060], \"shadow_blur\": 14, \"framed_width\": 1392, "
+        "\"framed_height\": 1112, \"photo_rect\": [96, 96, 1200, 800]}\n");
+    const CliRun reduced = run({"layout", "--size", "6000x4000", "--max-edge", "1200", "-t",
+                                "sample5", "--logo", "600x200"});
     EXPECT_NE(reduced.out.find("\"photo_rect\": [260, 149, 1200, 800]"), std::string::npos)
         << reduced.out;
     EXPECT_NE(reduced.out.find("\"logo_height\": 51"), std::string::npos) << reduced.out;
@@ -227,7 +230,8 @@ TEST_F(CliTest, LayoutOfTheWorkedExample) {
 }
 
 TEST_F(CliTest, PaletteAndCaptionCommands) {
-    const CliRun palette = run({"palette", (photos_ / "b.png").string(), (photos_ / "c.jpg").string()});
+    const CliRun palette =
+        run({"palette", (photos_ / "b.png").string(), (photos_ / "c.jpg").string()});
     EXPECT_EQ(palette.status, EXIT_SOME_FAILED);
     const std::vector<std::string> lines = lines_of(palette.out);
     ASSERT_EQ(lines.size(), 1u);
@@ -238,7 +242,6 @@ TEST_F(CliTest, PaletteAndCaptionCommands) {
     EXPECT_EQ(caption.status, EXIT_ALL_FRAMED);
     EXPECT_EQ(caption.out, "\n") << "no EXIF: an empty caption line";
 }
-
 
 struct ListCase {
     const char* name;
@@ -260,19 +263,35 @@ TEST_F(CliTest, ListedPhotosAreFramedLikeOperands) {
     const std::string broken = (photos_ / "line\nbreak.png").string();
     const ListCase cases[] = {
         {"lines, a blank one and a CR LF ending",
-         [&](const fs::path&) { return a + "\n\n" + b + "\r\n"; }, {}, false, EXIT_ALL_FRAMED,
+         [&](const fs::path&) { return a + "\n\n" + b + "\r\n"; },
+         {},
+         false,
+         EXIT_ALL_FRAMED,
          {"A_framed.jpg", "b_framed.jpg"}},
-        {"the last line without its line break", [&](const fs::path&) { return a + "\n" + b; },
-         {}, true, EXIT_ALL_FRAMED, {"A_framed.jpg", "b_framed.jpg"}},
+        {"the last line without its line break",
+         [&](const fs::path&) { return a + "\n" + b; },
+         {},
+         true,
+         EXIT_ALL_FRAMED,
+         {"A_framed.jpg", "b_framed.jpg"}},
         {"NUL-separated, a name holding a line break",
          [&](const fs::path&) { return broken + std::string(1, '\0') + a + std::string(1, '\0'); },
-         {"-0"}, true, EXIT_ALL_FRAMED, {"A_framed.jpg", "line\nbreak_framed.jpg"}},
+         {"-0"},
+         true,
+         EXIT_ALL_FRAMED,
+         {"A_framed.jpg", "line\nbreak_framed.jpg"}},
         {"a folder whose name ends with a space",
-         [&](const fs::path&) { return (dir_ / "folder ").string() + "\n"; }, {}, false,
-         EXIT_ALL_FRAMED, {"in folder_framed.jpg"}},
+         [&](const fs::path&) { return (dir_ / "folder ").string() + "\n"; },
+         {},
+         false,
+         EXIT_ALL_FRAMED,
+         {"in folder_framed.jpg"}},
         {"a folder with a damaged photo, and one of its photos again",
-         [&](const fs::path& photos) { return photos.string() + "\n" + a; }, {}, true,
-         EXIT_SOME_FAILED, {"A_framed.jpg", "b_framed.jpg", "line\nbreak_framed.jpg"}},
+         [&](const fs::path& photos) { return photos.string() + "\n" + a; },
+         {},
+         true,
+         EXIT_SOME_FAILED,
+         {"A_framed.jpg", "b_framed.jpg", "line\nbreak_framed.jpg"}},
     };
     int index = 0;
     for (const ListCase& c : cases) {
@@ -310,7 +329,7 @@ TEST_F(CliTest, ListEntriesStandWhereTheListIsGiven) {
 
 struct BadListCase {
     const char* name;
-    std::vector<std::string> args;  // "LIST": the list file's path, "B": b.png
+    std::vector<std::string> args;    // "LIST": the list file's path, "B": b.png
     std::optional<std::string> list;  // the list file's bytes; none: no file
     bool with_standard_input;
     int status;
@@ -321,20 +340,55 @@ struct BadListCase {
 TEST_F(CliTest, ListsThatCannotBeUsed) {
     const BadListCase cases[] = {
         {"-0 without a list", {"-0", "B"}, std::nullopt, true, EXIT_USAGE, "-0 applies", false},
-        {"--files-from without its file", {"B", "--files-from"}, std::nullopt, true, EXIT_USAGE,
-         "--files-from needs a value", false},
-        {"an empty name for the list", {"--files-from", "", "B"}, std::nullopt, true, EXIT_USAGE,
-         "not an empty text", false},
-        {"a missing list beside a photo", {"--files-from", "LIST", "B"}, std::nullopt, true,
-         EXIT_SOME_FAILED, "list: no such file", true},
-        {"a folder given as the list", {"--files-from", "PHOTOS", "B"}, std::nullopt, true,
-         EXIT_SOME_FAILED, "it is a folder", true},
-        {"no standard input to read", {"--files-from", "-", "B"}, std::nullopt, false,
-         EXIT_SOME_FAILED, "standard input: cannot read", true},
-        {"an empty list: nothing to do", {"--files-from", "LIST"}, "\n\n", true, EXIT_ALL_FRAMED,
-         "nothing to frame", false},
-        {"a list of no photos", {"--files-from", "LIST"}, "notes.txt\n", true, EXIT_USAGE,
-         "no photos (JPEG, PNG, HEIC, AVIF, WebP, TIFF) among", false},
+        {"--files-from without its file",
+         {"B", "--files-from"},
+         std::nullopt,
+         true,
+         EXIT_USAGE,
+         "--files-from needs a value",
+         false},
+        {"an empty name for the list",
+         {"--files-from", "", "B"},
+         std::nullopt,
+         true,
+         EXIT_USAGE,
+         "not an empty text",
+         false},
+        {"a missing list beside a photo",
+         {"--files-from", "LIST", "B"},
+         std::nullopt,
+         true,
+         EXIT_SOME_FAILED,
+         "list: no such file",
+         true},
+        {"a folder given as the list",
+         {"--files-from", "PHOTOS", "B"},
+         std::nullopt,
+         true,
+         EXIT_SOME_FAILED,
+         "it is a folder",
+         true},
+        {"no standard input to read",
+         {"--files-from", "-", "B"},
+         std::nullopt,
+         false,
+         EXIT_SOME_FAILED,
+         "standard input: cannot read",
+         true},
+        {"an empty list: nothing to do",
+         {"--files-from", "LIST"},
+         "\n\n",
+         true,
+         EXIT_ALL_FRAMED,
+         "nothing to frame",
+         false},
+        {"a list of no photos",
+         {"--files-from", "LIST"},
+         "notes.txt\n",
+         true,
+         EXIT_USAGE,
+         "no photos (JPEG, PNG, HEIC, AVIF, WebP, TIFF) among",
+         false},
     };
     int index = 0;
     for (const BadListCase& c : cases) {

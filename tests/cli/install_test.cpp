@@ -71,9 +71,9 @@ ProgramRun run_program(const std::vector<std::string>& argv, const fs::path& cwd
 const fs::path& staged_install() {
     static const fs::path stage = [] {
         const fs::path folder = testing::fresh_temp_dir("install_stage");
-        const ProgramRun install = run_program(
-            {OVANTA_CMAKE_COMMAND, "--install", OVANTA_BINARY_DIR, "--prefix", "/usr"},
-            folder, {{"DESTDIR", folder.string()}});
+        const ProgramRun install =
+            run_program({OVANTA_CMAKE_COMMAND, "--install", OVANTA_BINARY_DIR, "--prefix", "/usr"},
+                        folder, {{"DESTDIR", folder.string()}});
         EXPECT_EQ(install.status, 0) << install.out << install.err;
         return folder;
     }();
@@ -136,8 +136,8 @@ TEST(Install, PutsEveryFileInItsPlace) {
     };
     for (const int size : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
         const std::string folder = std::to_string(size) + "x" + std::to_string(size);
-        files.push_back({"an icon", "usr/share/icons/hicolor/" + folder + "/apps/" + id + ".png",
-                         true});
+        files.push_back(
+            {"an icon", "usr/share/icons/hicolor/" + folder + "/apps/" + id + ".png", true});
     }
     const fs::path& stage = staged_install();
     for (const InstalledFile& file : files) {
@@ -182,25 +182,24 @@ TEST(Install, InstalledProgramFramesWithThePackagedLogo) {
 TEST(Install, FindPrint0PipelineFramesEveryName) {
     const fs::path dir = testing::fresh_temp_dir("install_pipeline");
     const fs::path photos = dir / "my photos";
-    const std::vector<std::string> names = {"a b.jpg", "line\nbreak.jpg", "-dash.jpg",
-                                            "it's.JPG", "sub folder/c d.jpg"};
+    const std::vector<std::string> names = {"a b.jpg", "line\nbreak.jpg", "-dash.jpg", "it's.JPG",
+                                            "sub folder/c d.jpg"};
     for (const std::string& name : names) {
         fs::create_directories((photos / name).parent_path());
         testing::write_test_jpeg(photos / name, testing::asymmetric_image(48, 32));
     }
     testing::write_bytes(photos / "notes.txt", {'x'});
     const ProgramRun run = run_program(
-        {"/bin/sh", "-c",
-         "find \"$1\" -type f -print0 | \"$2\" -0 --files-from - -o framed", "sh",
+        {"/bin/sh", "-c", "find \"$1\" -type f -print0 | \"$2\" -0 --files-from - -o framed", "sh",
          photos.string(), OVANTA_FRAME_EXE},
         dir);
     EXPECT_EQ(run.status, 0) << run.err;
     std::set<std::string> framed;
     for (const fs::directory_entry& entry : fs::directory_iterator(dir / "framed"))
         framed.insert(entry.path().filename().string());
-    EXPECT_EQ(framed, (std::set<std::string>{"a b_framed.jpg", "line\nbreak_framed.jpg",
-                                             "-dash_framed.jpg", "it's_framed.jpg",
-                                             "c d_framed.jpg"}))
+    EXPECT_EQ(framed,
+              (std::set<std::string>{"a b_framed.jpg", "line\nbreak_framed.jpg", "-dash_framed.jpg",
+                                     "it's_framed.jpg", "c d_framed.jpg"}))
         << run.err;
     EXPECT_NE(run.err.find("framed 5 of 5 photos"), std::string::npos) << run.err;
 }
@@ -224,10 +223,16 @@ TEST(Install, ManualPageNamesEveryOptionAndSubcommand) {
 
 // What bash offers after `ovanta-frame` for the words typed so far, in `cwd`.
 std::set<std::string> completions(const std::vector<std::string>& words, const fs::path& cwd) {
-    std::string script = "source \"$1\"; shift; COMP_WORDS=(ovanta-frame \"$@\"); "
-                         "COMP_CWORD=$#; _ovanta_frame 2>/dev/null; "
-                         "for word in \"${COMPREPLY[@]}\"; do printf '%s\\0' \"$word\"; done";
-    std::vector<std::string> argv{"/bin/bash", "--norc", "--noprofile", "-c", script, "bash",
+    std::string script =
+        "source \"$1\"; shift; COMP_WORDS=(ovanta-frame \"$@\"); "
+        "COMP_CWORD=$#; _ovanta_frame 2>/dev/null; "
+        "for word in \"${COMPREPLY[@]}\"; do printf '%s\\0' \"$word\"; done";
+    std::vector<std::string> argv{"/bin/bash",
+                                  "--norc",
+                                  "--noprofile",
+                                  "-c",
+                                  script,
+                                  "bash",
                                   (fs::path(OVANTA_PACKAGING_DIR) / "ovanta-frame").string()};
     argv.insert(argv.end(), words.begin(), words.end());
     const ProgramRun run = run_program(argv, cwd);

@@ -1,10 +1,7 @@
 // ovanta-frame killed with SIGKILL in the middle of a batch: no cleanup code
 // runs, so only the way files are written protects what is left behind.
 
-#include "cli/commands.h"
-
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +11,7 @@
 #include <random>
 #include <thread>
 
+#include "cli/commands.h"
 #include "tests/support/fixtures.h"
 
 namespace ovanta::cli {
@@ -30,7 +28,8 @@ bool is_temporary(const fs::path& file) {
 
 bool is_final(const fs::path& file) {
     const std::string name = file.filename().string();
-    return name.find("_framed") != std::string::npos && name.ends_with(".jpg") && !is_temporary(file);
+    return name.find("_framed") != std::string::npos && name.ends_with(".jpg") &&
+           !is_temporary(file);
 }
 
 enum class KillWhen { first_temporary, first_final };
@@ -47,8 +46,10 @@ TEST(InterruptedBatch, KilledMidBatchLeavesOnlyCompleteFilesAndTemporaries) {
     // Large enough that a photo takes a good part of a second to frame.
     Image noise(2400, 1600, 3);
     std::mt19937 random(3);
-    for (std::size_t i = 0; i < noise.size_bytes(); ++i) noise.data()[i] = static_cast<std::uint8_t>(random());
-    for (const char* name : {"p1.jpg", "p2.jpg", "p3.jpg", "p4.jpg"}) testing::write_test_jpeg(in / name, noise);
+    for (std::size_t i = 0; i < noise.size_bytes(); ++i)
+        noise.data()[i] = static_cast<std::uint8_t>(random());
+    for (const char* name : {"p1.jpg", "p2.jpg", "p3.jpg", "p4.jpg"})
+        testing::write_test_jpeg(in / name, noise);
 
     const KillCase cases[] = {
         {"killed while the first file is written", KillWhen::first_temporary},
@@ -77,7 +78,8 @@ TEST(InterruptedBatch, KilledMidBatchLeavesOnlyCompleteFilesAndTemporaries) {
             for (const fs::directory_entry& entry : fs::directory_iterator(out)) {
                 const fs::path file = entry.path().filename();
                 if (before.count(file)) continue;
-                moment = moment || (c.when == KillWhen::first_temporary ? is_temporary(file) : is_final(file));
+                moment = moment || (c.when == KillWhen::first_temporary ? is_temporary(file)
+                                                                        : is_final(file));
             }
             if (moment) {
                 killed = kill(child, SIGKILL) == 0;
@@ -87,17 +89,20 @@ TEST(InterruptedBatch, KilledMidBatchLeavesOnlyCompleteFilesAndTemporaries) {
             std::this_thread::sleep_for(1ms);
         }
         if (killed) waitpid(child, &status, 0);
-        ASSERT_TRUE(killed && WIFSIGNALED(status)) << c.name << ": the batch ended before it was killed";
+        ASSERT_TRUE(killed && WIFSIGNALED(status))
+            << c.name << ": the batch ended before it was killed";
 
         int finals = 0;
         int temporaries = 0;
         for (const fs::directory_entry& entry : fs::directory_iterator(out)) {
             const fs::path file = entry.path().filename();
             if (const auto it = before.find(file); it != before.end()) {
-                EXPECT_EQ(testing::read_bytes(entry.path()), it->second) << c.name << ": " << file << " touched";
+                EXPECT_EQ(testing::read_bytes(entry.path()), it->second)
+                    << c.name << ": " << file << " touched";
             } else if (is_final(file)) {
                 ++finals;
-                EXPECT_TRUE(testing::decodes_completely(entry.path())) << c.name << ": " << file << " is partial";
+                EXPECT_TRUE(testing::decodes_completely(entry.path()))
+                    << c.name << ": " << file << " is partial";
             } else {
                 EXPECT_TRUE(is_temporary(file)) << c.name << ": unexpected " << file;
                 ++temporaries;

@@ -99,7 +99,7 @@ Folder look_into(const fs::path& out) {
 }
 
 class ProcessTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { dir_ = testing::fresh_temp_dir("process"); }
 
     // `count` photos of noise (which compresses badly, so each takes a

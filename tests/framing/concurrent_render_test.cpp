@@ -3,8 +3,6 @@
 // caches, from logo files in a folder of the test's own. Built and run under
 // ThreadSanitizer by scripts/test.
 
-#include "framing/render.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -16,6 +14,7 @@
 
 #include "framing/frame_assets.h"
 #include "framing/frame_template.h"
+#include "framing/render.h"
 #include "tests/support/fixtures.h"
 
 namespace ovanta {

@@ -4,10 +4,10 @@
 
 #include <cstring>
 
+#include "core/error.h"
 #include "framing/fonts.h"
 #include "framing/frame_assets.h"
 #include "framing/layout.h"
-#include "imaging/error.h"
 #include "tests/support/fixtures.h"
 
 namespace ovanta {
@@ -99,7 +99,8 @@ TEST(Elements, LogoIsDrawnInItsPlacedBox) {
         EXPECT_EQ(draw_brand_mark(paper, l.mark, &logo, nullptr), c.box.height) << c.name;
         const PixelRect& b = c.box;
         EXPECT_EQ(paper.pixel(b.left, b.top)[1], 0) << c.name << ": top-left inside";
-        EXPECT_EQ(paper.pixel(b.right() - 1, b.bottom() - 1)[1], 0) << c.name << ": bottom-right inside";
+        EXPECT_EQ(paper.pixel(b.right() - 1, b.bottom() - 1)[1], 0)
+            << c.name << ": bottom-right inside";
         EXPECT_EQ(paper.pixel(b.left - 1, b.top + 5)[1], 255) << c.name << ": left of the box";
         EXPECT_EQ(paper.pixel(b.right(), b.top + 5)[1], 255) << c.name << ": right of the box";
         EXPECT_EQ(paper.pixel(b.left + 5, b.bottom())[1], 255) << c.name << ": under the box";
@@ -173,7 +174,8 @@ TEST_F(LogoFileTest, CopiesAreTheCallersAndBadFilesFail) {
             ASSERT_NE(error.cause(), nullptr) << attempt;
             EXPECT_EQ(error.cause()->kind(), ErrorKind::not_an_image) << attempt;
             EXPECT_EQ(error_text(error, "photo.jpg"),
-                      "cannot use the brand logo " + bad.string() + ": not a JPEG, PNG, HEIC, AVIF, WebP or TIFF image")
+                      "cannot use the brand logo " + bad.string() +
+                          ": not a JPEG, PNG, HEIC, AVIF, WebP or TIFF image")
                 << attempt;
         }
     }

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <functional>
 
+#include "core/error.h"
 #include "framing/assets.h"
-#include "imaging/error.h"
 #include "tests/support/fixtures.h"
 
 namespace ovanta {
@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path GOOD_FONT = fs::path(OVANTA_SOURCE_DIR) / "imaging/fonts/ovanta-default-sans.ttf";
+const fs::path GOOD_FONT = fs::path(OVANTA_SOURCE_DIR) / "pixels/fonts/ovanta-default-sans.ttf";
 
 // Points WINDIR at a fresh folder whose Fonts/ holds the named files.
 class FontsTest : public ::testing::Test {
@@ -71,7 +71,8 @@ TEST_F(FontsTest, CacheKeepsThirtyTwoSizes) {
 
 TEST_F(FontsTest, DamagedFontFailsAndIsNotCached) {
     const fs::path windir = windows_with({});
-    testing::write_bytes(windir / "Fonts" / "arial.ttf", {'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'n', 't'});
+    testing::write_bytes(windir / "Fonts" / "arial.ttf",
+                         {'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'n', 't'});
     EXPECT_THROW(load_font(2222), Error);
     fs::remove(windir / "Fonts" / "arial.ttf");
     fs::copy_file(GOOD_FONT, windir / "Fonts" / "arial.ttf");

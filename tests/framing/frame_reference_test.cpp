@@ -20,9 +20,9 @@
 #include "framing/layout.h"
 #include "framing/render.h"
 #include "framing/surroundings.h"
-#include "imaging/composite.h"
-#include "imaging/draw.h"
-#include "imaging/resample.h"
+#include "pixels/composite.h"
+#include "pixels/draw.h"
+#include "pixels/resample.h"
 #include "tests/support/fixtures.h"
 
 namespace ovanta {
@@ -56,14 +56,18 @@ Image gaussian_blurred(const Image& image, double sigma) {
             for (int c = 0; c < n; ++c) {
                 double sum = 0;
                 for (int k = -radius; k <= radius; ++k)
-                    sum += kernel[k + radius] *
-                           across[(static_cast<std::size_t>(std::clamp(y - k, 0, h - 1)) * w + x) * n + c];
+                    sum +=
+                        kernel[k + radius] *
+                        across[(static_cast<std::size_t>(std::clamp(y - k, 0, h - 1)) * w + x) * n +
+                               c];
                 out.pixel(x, y)[c] = static_cast<std::uint8_t>(std::lround(sum));
             }
     return out;
 }
 
-Rgba opaque(Rgb c) { return Rgba{c.r, c.g, c.b, 255}; }
+Rgba opaque(Rgb c) {
+    return Rgba{c.r, c.g, c.b, 255};
+}
 
 // What lies around the paper of `l` on a full canvas: the backdrop with its
 // shadow layer blurred and composited, or the photo cover-fitted and blurred.
@@ -86,9 +90,10 @@ Image surroundings_slowly(const FrameLayout& l, const Image& photo) {
 Image compose_slowly(const Image& photo, const FrameChoices& choices, const Palette& colors,
                      const std::string& caption, const FrameAssets& assets, Image surroundings) {
     const std::optional<Size> logo_size =
-        assets.logo ? std::optional<Size>(Size{assets.logo->width(), assets.logo->height()}) : std::nullopt;
-    const FrameLayout l = compute_layout(photo.width(), photo.height(), choices.template_id, logo_size,
-                                         static_cast<int>(colors.size()));
+        assets.logo ? std::optional<Size>(Size{assets.logo->width(), assets.logo->height()})
+                    : std::nullopt;
+    const FrameLayout l = compute_layout(photo.width(), photo.height(), choices.template_id,
+                                         logo_size, static_cast<int>(colors.size()));
     const FrameTemplate& frame = *l.frame;
 
     // The paper: fill, photo, outline ring, brand mark, caption, swatches.
@@ -106,7 +111,8 @@ Image compose_slowly(const Image& photo, const FrameChoices& choices, const Pale
                                                    target_width / assets.logo->width())));
             const Image shrunk = shrink_to_fit(*assets.logo, target_width, target_height);
             composite_over(paper, shrunk,
-                           static_cast<int>(std::floor((l.paper_width - shrunk.width()) / 2.0)), l.logo_y);
+                           static_cast<int>(std::floor((l.paper_width - shrunk.width()) / 2.0)),
+                           l.logo_y);
         } else {
             draw_centered(paper, l.logo_y, BRAND_TEXT, *assets.fonts(l.logo_size, true),
                           BRAND_TEXT_COLOR, l.paper_width);
@@ -114,12 +120,14 @@ Image compose_slowly(const Image& photo, const FrameChoices& choices, const Pale
     }
     if (choices.show_exif && !caption.empty()) {
         const std::shared_ptr<const Font> font = assets.fonts(l.caption_size, false);
-        const int y = l.caption_y ? *l.caption_y : centered_text_y(caption, *font, l.info_start, l.bottom);
+        const int y =
+            l.caption_y ? *l.caption_y : centered_text_y(caption, *font, l.info_start, l.bottom);
         draw_centered(paper, y, caption, *font, frame.caption_color, l.paper_width);
     }
     if (choices.show_colors) {
-        const SwatchRow row = swatch_row(static_cast<int>(colors.size()), l.paper_width, l.short_edge,
-                                         l.right_border, l.info_start, l.bottom, choices.template_id);
+        const SwatchRow row =
+            swatch_row(static_cast<int>(colors.size()), l.paper_width, l.short_edge, l.right_border,
+                       l.info_start, l.bottom, frame_template(choices.template_id).swatches);
         int x = row.x;
         for (const Rgb& color : colors) {
             draw_rectangle(paper, x, row.y, x + row.size, row.y + row.size, opaque(color),
@@ -142,7 +150,8 @@ Difference difference(const Image& a, const Image& b) {
     for (int y = 0; y < a.height(); ++y) {
         for (int x = 0; x < a.width(); ++x) {
             int worst = 0;
-            for (int c = 0; c < 4; ++c) worst = std::max(worst, std::abs(a.pixel(x, y)[c] - b.pixel(x, y)[c]));
+            for (int c = 0; c < 4; ++c)
+                worst = std::max(worst, std::abs(a.pixel(x, y)[c] - b.pixel(x, y)[c]));
             d.largest = std::max(d.largest, worst);
             d.pixels += worst > 0;
         }
@@ -173,7 +182,8 @@ TEST(FrameReference, StreamedRowsMatchTheFrameComposedOnFullCanvases) {
     };
     // Odd sizes, a portrait, and one small enough for every floor and to clip
     // its swatches.
-    const Photo photos[] = {{"odd", 61, 47}, {"portrait", 47, 73}, {"tiny", 13, 9}, {"wide", 301, 199}};
+    const Photo photos[] = {
+        {"odd", 61, 47}, {"portrait", 47, 73}, {"tiny", 13, 9}, {"wide", 301, 199}};
     const auto shipped_fonts = frame_assets_with_logo(std::nullopt).fonts;
     const FrameAssets with_logo{std::make_shared<const Image>(test_logo()), shipped_fonts};
     const FrameAssets text_mark{nullptr, shipped_fonts};
@@ -185,8 +195,8 @@ TEST(FrameReference, StreamedRowsMatchTheFrameComposedOnFullCanvases) {
         testing::write_test_png(file, photo);
         for (const FrameTemplate& frame : TEMPLATES) {
             // The surroundings do not depend on the choices or the logo.
-            const Image around =
-                surroundings_slowly(compute_layout(p.width, p.height, frame.id, std::nullopt), photo);
+            const Image around = surroundings_slowly(
+                compute_layout(p.width, p.height, frame.id, std::nullopt), photo);
             for (int flags = 0; flags < 8; ++flags) {
                 for (const FrameAssets* assets : {&with_logo, &text_mark}) {
                     RenderOptions options;
@@ -194,11 +204,13 @@ TEST(FrameReference, StreamedRowsMatchTheFrameComposedOnFullCanvases) {
                                                    (flags & 2) != 0, (flags & 4) != 0};
                     options.caption_override = caption;
                     const RenderResult streamed = render_framed_image(file, options, *assets);
-                    const Image slow = compose_slowly(photo, options.choices, streamed.palette_colors,
-                                                      caption, *assets, around.clone());
-                    const std::string name = std::string(p.name) + " in " + std::string(frame.id) +
-                                             (flags & 1 ? (assets->logo ? " +logo" : " +text mark") : "") +
-                                             (flags & 2 ? " +caption" : "") + (flags & 4 ? " +swatches" : "");
+                    const Image slow =
+                        compose_slowly(photo, options.choices, streamed.palette_colors, caption,
+                                       *assets, around.clone());
+                    const std::string name =
+                        std::string(p.name) + " in " + std::string(frame.id) +
+                        (flags & 1 ? (assets->logo ? " +logo" : " +text mark") : "") +
+                        (flags & 2 ? " +caption" : "") + (flags & 4 ? " +swatches" : "");
                     ASSERT_EQ(streamed.framed_image.width(), slow.width()) << name;
                     ASSERT_EQ(streamed.framed_image.height(), slow.height()) << name;
                     const Difference d = difference(streamed.framed_image, slow);
@@ -206,7 +218,8 @@ TEST(FrameReference, StreamedRowsMatchTheFrameComposedOnFullCanvases) {
                     // in another order, so a value right on a rounding edge
                     // may land one level apart; everything else is equal.
                     const bool backdrop = std::holds_alternative<Backdrop>(frame.surroundings);
-                    EXPECT_LE(d.largest, backdrop ? 1 : 0) << name << ": " << d.pixels << " pixels differ";
+                    EXPECT_LE(d.largest, backdrop ? 1 : 0)
+                        << name << ": " << d.pixels << " pixels differ";
                 }
             }
         }
@@ -231,9 +244,9 @@ TEST(FrameReference, ReducedBackgroundStaysWithinTwoLevels) {
             options.caption_override = "35mm  f/2.8  1/250  ISO100";
             const RenderResult streamed = render_framed_image(file, options, assets);
             const FrameLayout l = compute_layout(1001, 1003, frame.id, Size{90, 30});
-            const Image slow = compose_slowly(photo, options.choices, streamed.palette_colors,
-                                              *options.caption_override, assets,
-                                              surroundings_slowly(l, photo));
+            const Image slow =
+                compose_slowly(photo, options.choices, streamed.palette_colors,
+                               *options.caption_override, assets, surroundings_slowly(l, photo));
             ASSERT_GE(std::get<BlurredLayout>(l.surroundings).blur, 16) << "reduced by at least 2";
             const Difference d = difference(streamed.framed_image, slow);
             EXPECT_LE(d.largest, 2) << frame.id << (shown ? " with everything" : " with nothing");

@@ -50,7 +50,8 @@ TEST(FrameTemplates, AMadeUpRowLaysOutFromItsRowAlone) {
     // s = 800: borders 40, max(30, 48), 40, max(200, 120); margin 80.
     const FrameLayout l = compute_layout(1000, 800, seventh, std::nullopt, 5);
     EXPECT_EQ(l.frame, &seventh);
-    EXPECT_EQ((std::array{l.left_border, l.right_border, l.top, l.bottom}), (std::array{40, 48, 40, 200}));
+    EXPECT_EQ((std::array{l.left_border, l.right_border, l.top, l.bottom}),
+              (std::array{40, 48, 40, 200}));
     EXPECT_EQ(l.paper_width, 1088);
     EXPECT_EQ(l.paper_height, 1040);
     EXPECT_EQ(l.outline_width, 2);
@@ -62,7 +63,8 @@ TEST(FrameTemplates, AMadeUpRowLaysOutFromItsRowAlone) {
     ASSERT_TRUE(backdrop);
     EXPECT_EQ(backdrop->margin, 80);
     // Bar: inset rounded(1088 x 0.05) = 54, from 3 rows under the paper, 16 more rows down.
-    EXPECT_EQ(backdrop->shadow, (Corners{80 + 54, 80 + 1040 + 3, 80 + 1088 - 54, 80 + 1040 + 3 + 16}));
+    EXPECT_EQ(backdrop->shadow,
+              (Corners{80 + 54, 80 + 1040 + 3, 80 + 1088 - 54, 80 + 1040 + 3 + 16}));
     EXPECT_EQ(backdrop->shadow_blur, 8);
     EXPECT_EQ(l.framed_width, 1088 + 160);
     EXPECT_EQ(l.photo_rect, (PixelRect{120, 120, 1000, 800}));

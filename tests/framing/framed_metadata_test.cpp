@@ -4,10 +4,7 @@
 // message instead of losing part of it, and every sample photo's metadata
 // surviving the round trip.
 
-#include "framing/framed_file.h"
-
 #include <gtest/gtest.h>
-
 
 #include <algorithm>
 #include <filesystem>
@@ -15,10 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "imaging/decode.h"
-#include "imaging/error.h"
-#include "imaging/photo_file.h"
-#include "imaging/photoshop_iptc.h"
+#include "core/error.h"
+#include "formats/decode.h"
+#include "formats/photo_file.h"
+#include "formats/photoshop_iptc.h"
+#include "framing/framed_file.h"
 #include "tests/support/exiv2.h"
 #include "tests/support/fixtures.h"
 
@@ -53,7 +51,6 @@ int count_of(const std::vector<int>& markers, int marker) {
     return static_cast<int>(std::count(markers.begin(), markers.end(), marker));
 }
 
-
 const std::string XMP_NAMESPACES =
     "xmlns:tiff=\"http://ns.adobe.com/tiff/1.0/\" xmlns:exif=\"http://ns.adobe.com/exif/1.0/\" "
     "xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\"";
@@ -77,7 +74,8 @@ Exiv2Values read_with_exiv2(const fs::path& path) {
     Exiv2Values values;
     for (const Exiv2::Exifdatum& d : image->exifData()) values.exif[d.key()] = d.value().toString();
     for (const Exiv2::Xmpdatum& d : image->xmpData()) values.xmp[d.key()] = d.value().toString();
-    for (const Exiv2::Iptcdatum& d : image->iptcData()) values.iptc[d.key()] += d.value().toString() + ";";
+    for (const Exiv2::Iptcdatum& d : image->iptcData())
+        values.iptc[d.key()] += d.value().toString() + ";";
     if (image->iccProfileDefined()) {
         const Exiv2::DataBuf* icc = image->iccProfile();
         values.icc.assign(icc->pData_, icc->pData_ + icc->size_);
@@ -117,22 +115,27 @@ TEST_F(FramedMetadataTest, ExifThatOutgrowsItsSegmentFailsThePhotoInsteadOfLosin
     };
     const Case cases[] = {
         // Setting Orientation 1 adds an entry, and the block no longer fits.
-        {"no Orientation yet", {{IMAGE_DESCRIPTION, long_description(2)}, {MAKE, std::string("Q")}},
+        {"no Orientation yet",
+         {{IMAGE_DESCRIPTION, long_description(2)}, {MAKE, std::string("Q")}},
          false},
         // Orientation is changed where it stands: the block keeps its size.
         {"Orientation 6 already there",
-         {{IMAGE_DESCRIPTION, long_description(3)}, {MAKE, std::string("Q")}, {ORIENTATION, Shorts{6}}},
+         {{IMAGE_DESCRIPTION, long_description(3)},
+          {MAKE, std::string("Q")},
+          {ORIENTATION, Shorts{6}}},
          true},
     };
     for (const Case& c : cases) {
-        const fs::path photo = jpeg_photo(std::string(c.name) + ".jpg", testing::make_exif_tiff(c.main));
+        const fs::path photo =
+            jpeg_photo(std::string(c.name) + ".jpg", testing::make_exif_tiff(c.main));
         const fs::path destination = dir_ / (std::string(c.name) + "_framed.jpg");
         if (!c.fits) {
             try {
                 make_framed_image(photo, destination);
                 ADD_FAILURE() << c.name << ": written although its EXIF cannot fit";
             } catch (const Error& error) {
-                EXPECT_NE(std::string(error.what()).find("EXIF data is too long"), std::string::npos)
+                EXPECT_NE(std::string(error.what()).find("EXIF data is too long"),
+                          std::string::npos)
                     << c.name << ": " << error.what();
             }
             EXPECT_FALSE(fs::exists(destination)) << c.name;
@@ -148,13 +151,15 @@ TEST_F(FramedMetadataTest, ExifThatOutgrowsItsSegmentFailsThePhotoInsteadOfLosin
 TEST_F(FramedMetadataTest, ProfileXmpAndIptcOfAJpegAreCarried) {
     const Bytes profile = testing::make_icc_profile(testing::TestProfile::adobe_rgb);
     testing::JpegFixture fixture;
-    fixture.exif = testing::make_exif_tiff({{MAKE, std::string("Quorvel")}, {ORIENTATION, Shorts{6}}},
-                                           {{40962, Shorts{48}}, {40963, Shorts{32}}});
-    fixture.xmp = xmp_packet("<rdf:Description rdf:about=\"\" " + XMP_NAMESPACES +
-                             " xmp:Rating=\"4\" tiff:Orientation=\"6\" exif:PixelXDimension=\"48\">"
-                             "<dc:subject><rdf:Bag><rdf:li>harbour</rdf:li></rdf:Bag></dc:subject>"
-                             "<xmp:Thumbnails><rdf:Alt><rdf:li>thumb</rdf:li></rdf:Alt></xmp:Thumbnails>"
-                             "</rdf:Description>");
+    fixture.exif =
+        testing::make_exif_tiff({{MAKE, std::string("Quorvel")}, {ORIENTATION, Shorts{6}}},
+                                {{40962, Shorts{48}}, {40963, Shorts{32}}});
+    fixture.xmp =
+        xmp_packet("<rdf:Description rdf:about=\"\" " + XMP_NAMESPACES +
+                   " xmp:Rating=\"4\" tiff:Orientation=\"6\" exif:PixelXDimension=\"48\">"
+                   "<dc:subject><rdf:Bag><rdf:li>harbour</rdf:li></rdf:Bag></dc:subject>"
+                   "<xmp:Thumbnails><rdf:Alt><rdf:li>thumb</rdf:li></rdf:Alt></xmp:Thumbnails>"
+                   "</rdf:Description>");
     fixture.icc_profile = profile;
     fixture.icc_chunk_size = profile.size() / 2 + 1;  // two APP2 chunks
     fixture.segments = {{0xED, photoshop_app13_for_iptc(testing::iptc_byline_and_copyright())}};
@@ -184,8 +189,10 @@ TEST_F(FramedMetadataTest, ProfileXmpAndIptcOfAJpegAreCarried) {
 TEST_F(FramedMetadataTest, PngProfileExifAndXmpAreCarried) {
     testing::PngFixture fixture;
     fixture.kind = testing::PngKind::palette;
-    fixture.exif = testing::make_exif_tiff({{MAKE, std::string("Quorvel")}, {ORIENTATION, Shorts{8}}});
-    fixture.xmp = xmp_packet("<rdf:Description " + XMP_NAMESPACES + "><tiff:Orientation>8</tiff:Orientation>"
+    fixture.exif =
+        testing::make_exif_tiff({{MAKE, std::string("Quorvel")}, {ORIENTATION, Shorts{8}}});
+    fixture.xmp = xmp_packet("<rdf:Description " + XMP_NAMESPACES +
+                             "><tiff:Orientation>8</tiff:Orientation>"
                              "<dc:rights>(c) Ann</dc:rights></rdf:Description>");
     fixture.icc_profile = testing::make_icc_profile(testing::TestProfile::gamma18_rgb);
     const fs::path photo = dir_ / "indexed.png";
@@ -217,11 +224,21 @@ TEST_F(FramedMetadataTest, WhatTheFileCarriesBesidesTheExifSegment) {
         {"no metadata at all", testing::JpegKind::rgb, {}, 0, {}},
         {"RGB with a profile", testing::JpegKind::rgb, adobe, 1, adobe},
         {"RGB with a profile longer than a segment", testing::JpegKind::rgb, padded, 3, padded},
-        {"CMYK converted through its profile", testing::JpegKind::cmyk,
-         testing::make_icc_profile(testing::TestProfile::cmyk), 0, {}},
-        {"grey converted through its profile", testing::JpegKind::grey,
-         testing::make_icc_profile(testing::TestProfile::grey_gamma22), 0, {}},
-        {"malformed profile dropped", testing::JpegKind::rgb, Bytes(adobe.begin(), adobe.begin() + 200), 0, {}},
+        {"CMYK converted through its profile",
+         testing::JpegKind::cmyk,
+         testing::make_icc_profile(testing::TestProfile::cmyk),
+         0,
+         {}},
+        {"grey converted through its profile",
+         testing::JpegKind::grey,
+         testing::make_icc_profile(testing::TestProfile::grey_gamma22),
+         0,
+         {}},
+        {"malformed profile dropped",
+         testing::JpegKind::rgb,
+         Bytes(adobe.begin(), adobe.begin() + 200),
+         0,
+         {}},
     };
     for (const Case& c : cases) {
         testing::JpegFixture fixture;
@@ -245,7 +262,8 @@ TEST_F(FramedMetadataTest, IptcLongerThanASegmentFailsThePhoto) {
     Bytes record;
     while (record.size() < 70'000) {
         const std::string text(250, 'k');
-        record.insert(record.end(), {0x1C, 0x02, 0x19, 0x00, static_cast<std::uint8_t>(text.size())});
+        record.insert(record.end(),
+                      {0x1C, 0x02, 0x19, 0x00, static_cast<std::uint8_t>(text.size())});
         record.insert(record.end(), text.begin(), text.end());
     }
     // Photoshop spreads such resources over several APP13 segments.
@@ -253,9 +271,11 @@ TEST_F(FramedMetadataTest, IptcLongerThanASegmentFailsThePhoto) {
     testing::JpegFixture fixture;
     for (std::size_t at = PHOTOSHOP_APP13_ID_SIZE; at < resources.size(); at += 60'000) {
         Bytes segment;
-        for (std::size_t i = 0; i < PHOTOSHOP_APP13_ID_SIZE; ++i) segment.push_back(static_cast<std::uint8_t>(PHOTOSHOP_APP13_ID[i]));
+        for (std::size_t i = 0; i < PHOTOSHOP_APP13_ID_SIZE; ++i)
+            segment.push_back(static_cast<std::uint8_t>(PHOTOSHOP_APP13_ID[i]));
         segment.insert(segment.end(), resources.begin() + static_cast<std::ptrdiff_t>(at),
-                       resources.begin() + static_cast<std::ptrdiff_t>(std::min(resources.size(), at + 60'000)));
+                       resources.begin() +
+                           static_cast<std::ptrdiff_t>(std::min(resources.size(), at + 60'000)));
         fixture.segments.push_back({0xED, segment});
     }
     const fs::path photo = dir_ / "keywords.jpg";
@@ -266,7 +286,8 @@ TEST_F(FramedMetadataTest, IptcLongerThanASegmentFailsThePhoto) {
         make_framed_image(photo, destination);
         ADD_FAILURE() << "written although its IPTC cannot fit";
     } catch (const Error& error) {
-        EXPECT_NE(std::string(error.what()).find("the IPTC data is too long"), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find("the IPTC data is too long"), std::string::npos)
+            << error.what();
     }
     EXPECT_FALSE(fs::exists(destination));
 }
@@ -313,8 +334,12 @@ TEST_F(FramedMetadataTest, SamplePhotosKeepEveryValueThroughTheFrame) {
         }
         EXPECT_EQ(after.exif.at("Exif.Image.Orientation"), "1") << name;
         if (before.exif.contains("Exif.Photo.PixelXDimension")) {
-            EXPECT_EQ(after.exif.at("Exif.Photo.PixelXDimension"), std::to_string(framed.framed_width)) << name;
-            EXPECT_EQ(after.exif.at("Exif.Photo.PixelYDimension"), std::to_string(framed.framed_height)) << name;
+            EXPECT_EQ(after.exif.at("Exif.Photo.PixelXDimension"),
+                      std::to_string(framed.framed_width))
+                << name;
+            EXPECT_EQ(after.exif.at("Exif.Photo.PixelYDimension"),
+                      std::to_string(framed.framed_height))
+                << name;
         }
         for (const auto& [key, value] : before.xmp) {
             if (changed_xmp(key)) continue;
@@ -325,7 +350,8 @@ TEST_F(FramedMetadataTest, SamplePhotosKeepEveryValueThroughTheFrame) {
             EXPECT_EQ(after.xmp.at("Xmp.tiff.Orientation"), "1") << name;
         }
         EXPECT_EQ(after.iptc, before.iptc) << name;
-        EXPECT_EQ(after.icc, before.icc) << name << ": the profile of an RGB photo goes along unchanged";
+        EXPECT_EQ(after.icc, before.icc)
+            << name << ": the profile of an RGB photo goes along unchanged";
         ++checked;
     }
     EXPECT_GT(checked, 0);

@@ -26,17 +26,113 @@ struct WorkedExample {
 
 TEST(Layout, WorkedExampleForEveryTemplate) {
     const WorkedExample cases[] = {
-        {"classic", 40, 40, 40, 160, 1280, 1000, 840, 38, 883, 16, 19, 10, 1105, 883, 1392, 1112,
+        {"classic",
+         40,
+         40,
+         40,
+         160,
+         1280,
+         1000,
+         840,
+         38,
+         883,
+         16,
+         19,
+         10,
+         1105,
+         883,
+         1392,
+         1112,
          {96, 96, 1200, 800}},
-        {"sample2", 40, 40, 40, 160, 1280, 1000, 840, 38, 883, 16, 19, 10, 1105, 883, 1392, 1112,
+        {"sample2",
+         40,
+         40,
+         40,
+         160,
+         1280,
+         1000,
+         840,
+         38,
+         883,
+         16,
+         19,
+         10,
+         1105,
+         883,
+         1392,
+         1112,
          {96, 96, 1200, 800}},
-        {"sample3", 40, 41, 41, 161, 1281, 1002, 841, 38, 884, 16, 19, 10, 1105, 864, 1716, 1139,
+        {"sample3",
+         40,
+         41,
+         41,
+         161,
+         1281,
+         1002,
+         841,
+         38,
+         884,
+         16,
+         19,
+         10,
+         1105,
+         864,
+         1716,
+         1139,
          {260, 107, 1200, 800}},
-        {"sample4", 40, 41, 83, 119, 1281, 1002, 883, 38, 25, 16, 19, 10, 1105, 933, 1716, 1139,
+        {"sample4",
+         40,
+         41,
+         83,
+         119,
+         1281,
+         1002,
+         883,
+         38,
+         25,
+         16,
+         19,
+         10,
+         1105,
+         933,
+         1716,
+         1139,
          {260, 149, 1200, 800}},
-        {"sample5", 40, 41, 83, 119, 1281, 1002, 883, 38, 25, 16, 19, 10, 1105, 933, 1716, 1139,
+        {"sample5",
+         40,
+         41,
+         83,
+         119,
+         1281,
+         1002,
+         883,
+         38,
+         25,
+         16,
+         19,
+         10,
+         1105,
+         933,
+         1716,
+         1139,
          {260, 149, 1200, 800}},
-        {"sample6", 40, 41, 83, 119, 1281, 1002, 883, 38, 25, 16, 19, 10, 1105, 933, 1716, 1139,
+        {"sample6",
+         40,
+         41,
+         83,
+         119,
+         1281,
+         1002,
+         883,
+         38,
+         25,
+         16,
+         19,
+         10,
+         1105,
+         933,
+         1716,
+         1139,
          {260, 149, 1200, 800}},
     };
     for (const WorkedExample& c : cases) {
@@ -93,40 +189,73 @@ TEST(Layout, WorkedExampleSurroundings) {
 }
 
 TEST(Layout, FullSizeAndSmallClassic) {
-    const FrameLayout big = compute_layout(6000, 4000, "classic", std::nullopt);
-    EXPECT_EQ((std::array{big.left_border, big.right_border, big.top, big.bottom}),
-              (std::array{200, 200, 200, 800}));
-    EXPECT_EQ(big.paper_width, 6400);
-    EXPECT_EQ(big.paper_height, 5000);
-    EXPECT_EQ(big.logo_size, 192);
-    EXPECT_EQ(big.logo_y, 4416);
-    EXPECT_EQ(big.caption_size, 80);
-    EXPECT_EQ(big.swatches.size, 96);
-    EXPECT_EQ(big.swatches.gap, 48);
-    EXPECT_EQ(big.swatches.x, 5528);
-    ASSERT_TRUE(backdrop_of(big));
-    EXPECT_EQ(backdrop_of(big)->margin, 280);
-    EXPECT_EQ(big.framed_width, 6960);
-    EXPECT_EQ(big.framed_height, 5560);
-    EXPECT_EQ(backdrop_of(big)->shadow.x0 - backdrop_of(big)->margin, 24);
-    EXPECT_EQ(backdrop_of(big)->shadow_blur, 72);
-    EXPECT_EQ(big.photo_rect, (PixelRect{480, 480, 6000, 4000}));
-
-    const FrameLayout small = compute_layout(400, 300, "classic", std::nullopt);
-    EXPECT_EQ((std::array{small.left_border, small.right_border, small.top, small.bottom}),
-              (std::array{24, 24, 24, 72}));
-    EXPECT_EQ(small.paper_width, 448);
-    EXPECT_EQ(small.paper_height, 396);
-    EXPECT_EQ(small.logo_size, 28);
-    EXPECT_EQ(small.caption_size, 16);
-    EXPECT_EQ(small.swatches.size, 16);
-    EXPECT_EQ(small.swatches.gap, 5);
-    ASSERT_TRUE(backdrop_of(small));
-    EXPECT_EQ(backdrop_of(small)->margin, 32);
-    EXPECT_EQ(small.framed_width, 512);
-    EXPECT_EQ(small.framed_height, 460);
-    EXPECT_EQ(backdrop_of(small)->shadow.x0 - backdrop_of(small)->margin, 3);
-    EXPECT_EQ(backdrop_of(small)->shadow_blur, 8);
+    struct Case {
+        const char* name;
+        int width, height;
+        std::array<int, 4> borders;  // left, right, top, bottom
+        int paper_width, paper_height, logo_size, logo_y, caption_size;
+        int swatch_size, swatch_gap, swatch_x;
+        int margin, framed_width, framed_height, shadow_offset, shadow_blur;
+        PixelRect photo_rect;
+    };
+    const Case cases[] = {
+        {"6000 x 4000",
+         6000,
+         4000,
+         {200, 200, 200, 800},
+         6400,
+         5000,
+         192,
+         4416,
+         80,
+         96,
+         48,
+         5528,
+         280,
+         6960,
+         5560,
+         24,
+         72,
+         {480, 480, 6000, 4000}},
+        {"400 x 300",
+         400,
+         300,
+         {24, 24, 24, 72},
+         448,
+         396,
+         28,
+         343,
+         16,
+         16,
+         5,
+         324,
+         32,
+         512,
+         460,
+         3,
+         8,
+         {56, 56, 400, 300}},
+    };
+    for (const Case& c : cases) {
+        const FrameLayout l = compute_layout(c.width, c.height, "classic", std::nullopt);
+        EXPECT_EQ((std::array{l.left_border, l.right_border, l.top, l.bottom}), c.borders)
+            << c.name;
+        EXPECT_EQ(l.paper_width, c.paper_width) << c.name;
+        EXPECT_EQ(l.paper_height, c.paper_height) << c.name;
+        EXPECT_EQ(l.logo_size, c.logo_size) << c.name;
+        EXPECT_EQ(l.logo_y, c.logo_y) << c.name;
+        EXPECT_EQ(l.caption_size, c.caption_size) << c.name;
+        EXPECT_EQ(l.swatches.size, c.swatch_size) << c.name;
+        EXPECT_EQ(l.swatches.gap, c.swatch_gap) << c.name;
+        EXPECT_EQ(l.swatches.x, c.swatch_x) << c.name;
+        ASSERT_TRUE(backdrop_of(l)) << c.name;
+        EXPECT_EQ(backdrop_of(l)->margin, c.margin) << c.name;
+        EXPECT_EQ(l.framed_width, c.framed_width) << c.name;
+        EXPECT_EQ(l.framed_height, c.framed_height) << c.name;
+        EXPECT_EQ(backdrop_of(l)->shadow.x0 - backdrop_of(l)->margin, c.shadow_offset) << c.name;
+        EXPECT_EQ(backdrop_of(l)->shadow_blur, c.shadow_blur) << c.name;
+        EXPECT_EQ(l.photo_rect, c.photo_rect) << c.name;
+    }
 }
 
 TEST(Layout, TiesGoToTheEvenNeighbour) {
@@ -198,18 +327,21 @@ TEST(BrandMarkHeight, LogoSizes) {
 }
 
 TEST(SwatchRow, GeometryAndOutlineWidths) {
-    const SwatchRow row = swatch_row(5, 1280, 800, 40, 840, 160, "classic");
+    const SwatchRow row =
+        swatch_row(5, 1280, 800, 40, 840, 160, frame_template("classic").swatches);
     EXPECT_EQ(row.x, 1105);
     // The last square covers columns x4 .. x4 + size, ending at paper_width - right_border.
     EXPECT_EQ(row.x + 4 * (row.size + row.gap), 1221);
     EXPECT_EQ(row.x + 4 * (row.size + row.gap) + row.size, 1240);
-    EXPECT_EQ(swatch_row(5, 1281, 800, 41, 883, 119, "sample4").y, 883 + 50);
+    EXPECT_EQ(swatch_row(5, 1281, 800, 41, 883, 119, frame_template("sample4").swatches).y,
+              883 + 50);
 
     struct Case {
         int short_edge, outline_width;
     };
     for (const Case c : {Case{800, 1}, Case{3000, 2}, Case{5000, 2}, Case{7000, 4}})
-        EXPECT_EQ(swatch_row(5, 9000, c.short_edge, 40, 0, 100, "classic").outline_width,
+        EXPECT_EQ(swatch_row(5, 9000, c.short_edge, 40, 0, 100, frame_template("classic").swatches)
+                      .outline_width,
                   c.outline_width)
             << c.short_edge;
 }

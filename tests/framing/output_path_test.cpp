@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "imaging/error.h"
+#include "core/error.h"
 #include "tests/support/deadline.h"
 #include "tests/support/fixtures.h"
 
@@ -16,7 +16,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void touch(const fs::path& path) { testing::write_bytes(path, {0xFF}); }
+void touch(const fs::path& path) {
+    testing::write_bytes(path, {0xFF});
+}
 
 TEST(OutputPath, NamesAfterTheStem) {
     const fs::path out = testing::fresh_temp_dir("output_path_names");
@@ -30,8 +32,7 @@ TEST(OutputPath, NamesAfterTheStem) {
         {"/photos/my.trip.png", "my.trip_framed.jpg"},
         {"/photos/x_framed.jpg", "x_framed_framed.jpg"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(output_path(c.source, out), out / c.expected) << c.source;
+    for (const Case& c : cases) EXPECT_EQ(output_path(c.source, out), out / c.expected) << c.source;
 }
 
 TEST(OutputPath, SkipsTakenNamesButNotGaps) {

@@ -10,10 +10,10 @@
 #include <iostream>
 #include <string>
 
+#include "formats/decode.h"
+#include "formats/photo_file.h"
 #include "framing/framed_file.h"
-#include "imaging/decode.h"
-#include "imaging/orientation.h"
-#include "imaging/photo_file.h"
+#include "pixels/orientation.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/format_fixtures.h"
 
@@ -29,7 +29,8 @@ const std::string CAMERA_CAPTION = "50mm  f/1.8  1/125  ISO200";
 
 Bytes camera_exif(int orientation) {
     return testing::make_exif_tiff(
-        {{271, std::string("Maker")}, {274, std::vector<std::uint16_t>{static_cast<std::uint16_t>(orientation)}}},
+        {{271, std::string("Maker")},
+         {274, std::vector<std::uint16_t>{static_cast<std::uint16_t>(orientation)}}},
         {{37386, std::vector<TiffRational>{{50, 1}}},
          {33437, std::vector<TiffRational>{{18, 10}}},
          {33434, std::vector<TiffRational>{{1, 125}}},
@@ -45,9 +46,10 @@ Bytes camera_exif(int orientation) {
         const int y = rect.top + (q < 2 ? rect.height / 4 : rect.height * 3 / 4);
         const std::uint8_t* p = framed.pixel(x, y);
         const Rgba want = testing::QUADRANT_COLOURS[q];
-        if (std::abs(p[0] - want.r) > 16 || std::abs(p[1] - want.g) > 16 || std::abs(p[2] - want.b) > 16) {
-            return ::testing::AssertionFailure() << "quadrant " << q << " is (" << int{p[0]} << ", " << int{p[1]}
-                                                 << ", " << int{p[2]} << ")";
+        if (std::abs(p[0] - want.r) > 16 || std::abs(p[1] - want.g) > 16 ||
+            std::abs(p[2] - want.b) > 16) {
+            return ::testing::AssertionFailure() << "quadrant " << q << " is (" << int{p[0]} << ", "
+                                                 << int{p[1]} << ", " << int{p[2]} << ")";
         }
     }
     return ::testing::AssertionSuccess();
@@ -139,7 +141,8 @@ TEST(FramingPhotoFormats, CaptionProfileAndUprightPictureOfEachFormat) {
         EXPECT_EQ(exif_orientation(written.exif), 1) << c.name;
         if (c.caption == CAMERA_CAPTION) {
             const std::string exif(written.exif.begin(), written.exif.end());
-            EXPECT_NE(exif.find("Maker"), std::string::npos) << c.name << ": the camera's tags go along";
+            EXPECT_NE(exif.find("Maker"), std::string::npos)
+                << c.name << ": the camera's tags go along";
         }
         EXPECT_TRUE(upright_in_frame(decode_photo(written), framed.photo_rect)) << c.name;
     }
@@ -156,11 +159,12 @@ TEST(FramingPhotoFormats, IphoneHeicSample) {
     EXPECT_EQ(opened.format, ImageFormat::heif);
     EXPECT_EQ(opened.stored_width, 4032);
     EXPECT_EQ(opened.stored_height, 3024);
-    cmsHPROFILE profile = cmsOpenProfileFromMem(opened.icc_profile.data(),
-                                                static_cast<cmsUInt32Number>(opened.icc_profile.size()));
+    cmsHPROFILE profile = cmsOpenProfileFromMem(
+        opened.icc_profile.data(), static_cast<cmsUInt32Number>(opened.icc_profile.size()));
     ASSERT_NE(profile, nullptr);
     char description[64] = {};
-    cmsGetProfileInfoASCII(profile, cmsInfoDescription, "en", "US", description, sizeof description);
+    cmsGetProfileInfoASCII(profile, cmsInfoDescription, "en", "US", description,
+                           sizeof description);
     cmsCloseProfile(profile);
     EXPECT_STREQ(description, "Display P3");
 

@@ -7,8 +7,8 @@
 #include <unistd.h>
 #endif
 
-#include "imaging/error.h"
-#include "imaging/strings.h"
+#include "core/error.h"
+#include "core/strings.h"
 #include "tests/support/fixtures.h"
 
 namespace ovanta {
@@ -22,16 +22,15 @@ TEST(PhotoList, AcceptsOnlyPhotoExtensions) {
         bool accepted;
     };
     const Case cases[] = {
-        {"IMG_0001.JPG", true}, {"scan.Png", true},       {"a.Jpeg", true},
-        {"a.jpg", true},        {"..a.jpg", true},        {".jpg", false},
-        {"..jpg", false},       {"photo.jpg.txt", false}, {"a.jfif", false},
-        {"a.webp", true},       {"a.heic", true},         {"a.tif", true},
-        {"IMG_0002.HEIC", true}, {"b.HeIf", true},        {"canon.HIF", true},
-        {"c.avif", true},       {"scan.TIFF", true},      {"anim.WebP", true},
-        {"a.gif", false},       {"raw.dng", false},       {"a.tiff.txt", false},
-        {".heic", false},       {"jpg", false},           {"a.", false},
+        {"IMG_0001.JPG", true},  {"scan.Png", true},  {"a.Jpeg", true},    {"a.jpg", true},
+        {"..a.jpg", true},       {".jpg", false},     {"..jpg", false},    {"photo.jpg.txt", false},
+        {"a.jfif", false},       {"a.webp", true},    {"a.heic", true},    {"a.tif", true},
+        {"IMG_0002.HEIC", true}, {"b.HeIf", true},    {"canon.HIF", true}, {"c.avif", true},
+        {"scan.TIFF", true},     {"anim.WebP", true}, {"a.gif", false},    {"raw.dng", false},
+        {"a.tiff.txt", false},   {".heic", false},    {"jpg", false},      {"a.", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(is_supported_photo(fs::path("/p") / c.name), c.accepted) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(is_supported_photo(fs::path("/p") / c.name), c.accepted) << c.name;
 }
 
 TEST(PhotoList, ChooserPatternsNameEveryExtension) {
@@ -43,8 +42,8 @@ TEST(PhotoList, WindowsSortOrder) {
     std::vector<fs::path> paths = {"/f/Img_3.png", "/f/IMG_2.jpg", "/f/img_10.jpg", "/f/a.jpg",
                                    "/f/B.jpg"};
     std::stable_sort(paths.begin(), paths.end(), windows_path_less);
-    const std::vector<fs::path> expected = {"/f/a.jpg", "/f/B.jpg", "/f/img_10.jpg",
-                                            "/f/IMG_2.jpg", "/f/Img_3.png"};
+    const std::vector<fs::path> expected = {"/f/a.jpg", "/f/B.jpg", "/f/img_10.jpg", "/f/IMG_2.jpg",
+                                            "/f/Img_3.png"};
     EXPECT_EQ(paths, expected);
     EXPECT_TRUE(windows_path_less("/f/a", "/f/a/b")) << "a prefix sorts first";
 }
@@ -104,8 +103,13 @@ TEST(PhotoList, NewPhotosJudgeNamesOnly) {
     const Case cases[] = {
         {"nothing listed", {}, {"/p/b.jpg", "/p/a.PNG", "/p/n.txt"}, {"/p/b.jpg", "/p/a.PNG"}},
         {"listed ones left out", {"/p/a.jpg"}, {"/p/a.jpg", "/p/c.jpg"}, {"/p/c.jpg"}},
-        {"other spellings of one listed", {"/p/a.jpg"}, {"/p/./a.jpg", "/p/q/../a.jpg", "/p//a.jpg"}, {}},
-        {"twice among the new, first place kept", {}, {"/p/b.jpg", "/p/a.jpg", "/p/./b.jpg"},
+        {"other spellings of one listed",
+         {"/p/a.jpg"},
+         {"/p/./a.jpg", "/p/q/../a.jpg", "/p//a.jpg"},
+         {}},
+        {"twice among the new, first place kept",
+         {},
+         {"/p/b.jpg", "/p/a.jpg", "/p/./b.jpg"},
          {"/p/b.jpg", "/p/a.jpg"}},
         {"normalised", {}, {"/p/./q//c.jpeg"}, {"/p/q/c.jpeg"}},
 #if defined(_WIN32)
@@ -140,20 +144,56 @@ TEST(PhotoList, OfferedPhotosFromFilesAndFolders) {
         std::vector<std::string> folders;
     };
     const Case cases[] = {
-        {"a folder gives its direct photos in Windows order", {"trip"}, {},
-         {"trip/img_10.JPG", "trip/IMG_2.jpg"}, {}, {}, {"trip"}},
-        {"a folder and a photo in it: once, where first met", {"loose.png", "trip/IMG_2.jpg", "trip"}, {},
-         {"loose.png", "trip/IMG_2.jpg", "trip/img_10.JPG"}, {}, {}, {"trip"}},
-        {"photos already listed are left out", {"trip", "loose.png"}, {"trip/IMG_2.jpg"},
-         {"trip/img_10.JPG", "loose.png"}, {}, {}, {"trip"}},
-        {"a folder named like a photo is a folder", {"trip/inner.jpg"}, {},
-         {"trip/inner.jpg/deep.jpg"}, {}, {}, {"trip/inner.jpg"}},
+        {"a folder gives its direct photos in Windows order",
+         {"trip"},
+         {},
+         {"trip/img_10.JPG", "trip/IMG_2.jpg"},
+         {},
+         {},
+         {"trip"}},
+        {"a folder and a photo in it: once, where first met",
+         {"loose.png", "trip/IMG_2.jpg", "trip"},
+         {},
+         {"loose.png", "trip/IMG_2.jpg", "trip/img_10.JPG"},
+         {},
+         {},
+         {"trip"}},
+        {"photos already listed are left out",
+         {"trip", "loose.png"},
+         {"trip/IMG_2.jpg"},
+         {"trip/img_10.JPG", "loose.png"},
+         {},
+         {},
+         {"trip"}},
+        {"a folder named like a photo is a folder",
+         {"trip/inner.jpg"},
+         {},
+         {"trip/inner.jpg/deep.jpg"},
+         {},
+         {},
+         {"trip/inner.jpg"}},
         {"a folder without photos is still a folder", {"empty"}, {}, {}, {}, {}, {"empty"}},
-        {"a file that is no photo", {"readme.md", "loose.png"}, {}, {"loose.png"}, {}, {"readme.md"}, {}},
-        {"names that name nothing", {"gone.jpg", "nowhere", "loose.png"}, {}, {"loose.png"},
-         {{"gone.jpg", ErrorKind::not_found}, {"nowhere", ErrorKind::not_found}}, {}, {}},
-        {"spellings are normalised", {"./trip/../loose.png", "trip/"}, {},
-         {"loose.png", "trip/img_10.JPG", "trip/IMG_2.jpg"}, {}, {}, {"trip/"}},
+        {"a file that is no photo",
+         {"readme.md", "loose.png"},
+         {},
+         {"loose.png"},
+         {},
+         {"readme.md"},
+         {}},
+        {"names that name nothing",
+         {"gone.jpg", "nowhere", "loose.png"},
+         {},
+         {"loose.png"},
+         {{"gone.jpg", ErrorKind::not_found}, {"nowhere", ErrorKind::not_found}},
+         {},
+         {}},
+        {"spellings are normalised",
+         {"./trip/../loose.png", "trip/"},
+         {},
+         {"loose.png", "trip/img_10.JPG", "trip/IMG_2.jpg"},
+         {},
+         {},
+         {"trip/"}},
     };
     const auto at = [&](const std::string& name) { return normalised_photo_path(dir / name); };
     const auto kind_name = [](ErrorKind kind) {
@@ -200,7 +240,8 @@ TEST(PhotoList, OfferedPhotosTakeOddEntriesByName) {
     fs::permissions(dir / "locked", fs::perms::none);
     const bool locked_is_unreadable = access((dir / "locked").c_str(), R_OK) != 0;
 
-    const OfferedPhotos offered = offered_photos({dir / "pipe.jpg", dir / "pipe.txt", dir / "locked"});
+    const OfferedPhotos offered =
+        offered_photos({dir / "pipe.jpg", dir / "pipe.txt", dir / "locked"});
     fs::permissions(dir / "locked", fs::perms::owner_all);
 
     EXPECT_EQ(offered.photos, std::vector<fs::path>{dir / "pipe.jpg"});

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "core/error.h"
+#include "formats/photo_file.h"
 #include "framing/frame_assets.h"
 #include "framing/framed_file.h"
-#include "imaging/error.h"
-#include "imaging/photo_file.h"
-
-#include <cstring>
 #include "tests/support/fixtures.h"
 
 namespace ovanta {
@@ -21,7 +21,9 @@ Rgba pixel_at(const Image& image, int x, int y) {
 }
 
 // No logo file: the text mark, with the fonts as shipped.
-FrameAssets text_mark() { return frame_assets_with_logo(std::nullopt); }
+FrameAssets text_mark() {
+    return frame_assets_with_logo(std::nullopt);
+}
 
 // A lossless photo with a known pixel pattern.
 fs::path png_photo(const fs::path& dir, const char* name, int width, int height) {
@@ -50,8 +52,8 @@ TEST_F(RenderTest, PhotoLiesUnchangedAtPhotoRectInEveryTemplate) {
         EXPECT_EQ(result.framed_image.width(), layout.framed_width) << id;
         EXPECT_EQ(result.framed_image.height(), layout.framed_height) << id;
         for (const auto& [x, y] : {std::pair{0, 0}, {119, 0}, {0, 79}, {119, 79}, {60, 40}}) {
-            const Rgba got =
-                pixel_at(result.framed_image, result.photo_rect.left + x, result.photo_rect.top + y);
+            const Rgba got = pixel_at(result.framed_image, result.photo_rect.left + x,
+                                      result.photo_rect.top + y);
             const std::uint8_t* want = original.pixel(x, y);
             EXPECT_EQ(got, (Rgba{want[0], want[1], want[2], 255})) << id << " at " << x << "," << y;
         }
@@ -122,21 +124,23 @@ TEST_F(RenderTest, ElementsLandInTheirBorders) {
         const RenderResult with = render_framed_image(path, options, text_mark());
         const FrameLayout l = compute_layout(600, 400, id, std::nullopt, 1);
         if (std::holds_alternative<DownFromPaperTop>(l.frame->mark)) {
-            EXPECT_TRUE(has_ink(with.framed_image, l, 0, l.top)) << id << ": mark in the top border";
+            EXPECT_TRUE(has_ink(with.framed_image, l, 0, l.top))
+                << id << ": mark in the top border";
         }
         EXPECT_TRUE(has_ink(with.framed_image, l, l.info_start, l.paper_height)) << id;
 
         options.choices.show_logo = options.choices.show_exif = options.choices.show_colors = false;
         const RenderResult without = render_framed_image(path, options, text_mark());
-        EXPECT_FALSE(has_ink(without.framed_image, l, 0, l.paper_height)) << id << ": nothing drawn";
+        EXPECT_FALSE(has_ink(without.framed_image, l, 0, l.paper_height))
+            << id << ": nothing drawn";
     }
 }
 
 TEST_F(RenderTest, OrientationSixIsFramedAsPortrait) {
     const fs::path path = dir_ / "rotated.jpg";
     testing::JpegFixture fixture;
-    fixture.exif = testing::make_exif_tiff({{274, std::vector<std::uint16_t>{6}},
-                                            {271, std::string("Maker")}});
+    fixture.exif = testing::make_exif_tiff(
+        {{274, std::vector<std::uint16_t>{6}}, {271, std::string("Maker")}});
     testing::write_test_jpeg(path, testing::asymmetric_image(90, 60), fixture);
     const RenderResult result = render_framed_image(path, {}, text_mark());
     EXPECT_EQ(result.photo_rect.width, 60);
@@ -196,10 +200,10 @@ TEST_F(RenderTest, FailedRenderLeavesNoFolderAndNoFile) {
 TEST_F(RenderTest, WrittenFileCarriesExifWithOrientationOne) {
     const fs::path path = dir_ / "camera.jpg";
     testing::JpegFixture fixture;
-    fixture.exif = testing::make_exif_tiff(
-        {{271, std::string("Quorvel Cameras")}, {272, std::string("Q1")},
-         {274, std::vector<std::uint16_t>{6}}},
-        {{33437, std::vector<testing::TiffRational>{{28, 10}}}});
+    fixture.exif = testing::make_exif_tiff({{271, std::string("Quorvel Cameras")},
+                                            {272, std::string("Q1")},
+                                            {274, std::vector<std::uint16_t>{6}}},
+                                           {{33437, std::vector<testing::TiffRational>{{28, 10}}}});
     testing::write_test_jpeg(path, testing::asymmetric_image(60, 40), fixture);
     const fs::path destination = dir_ / "nested" / "out" / "camera_framed.jpg";
     make_framed_image(path, destination);

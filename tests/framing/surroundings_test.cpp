@@ -8,11 +8,11 @@
 #include <random>
 #include <vector>
 
-#include "imaging/blur.h"
-#include "imaging/composite.h"
-#include "imaging/decode.h"
-#include "imaging/draw.h"
-#include "imaging/photo_file.h"
+#include "formats/decode.h"
+#include "formats/photo_file.h"
+#include "pixels/blur.h"
+#include "pixels/composite.h"
+#include "pixels/draw.h"
 #include "tests/support/fixtures.h"
 
 namespace ovanta {
@@ -26,7 +26,8 @@ int max_difference(const Image& a, const Image& b, std::optional<PixelRect> skip
     int worst = 0;
     for (int y = 0; y < a.height(); ++y) {
         for (int x = 0; x < a.width(); ++x) {
-            if (skip && x >= skip->left && x < skip->right() && y >= skip->top && y < skip->bottom())
+            if (skip && x >= skip->left && x < skip->right() && y >= skip->top &&
+                y < skip->bottom())
                 continue;
             for (int c = 0; c < 3; ++c)
                 worst = std::max(worst, std::abs(a.pixel(x, y)[c] - b.pixel(x, y)[c]));
@@ -44,8 +45,9 @@ Image photo_like(int width, int height) {
         for (int x = 0; x < width; ++x) {
             std::uint8_t* p = image.pixel(x, y);
             const bool stripe = (x / 9) % 4 == 0 && y > height / 2;
-            const bool disc = (x - width * 2 / 3) * (x - width * 2 / 3) + (y - height / 3) * (y - height / 3) <
-                              (height / 5) * (height / 5);
+            const bool disc =
+                (x - width * 2 / 3) * (x - width * 2 / 3) + (y - height / 3) * (y - height / 3) <
+                (height / 5) * (height / 5);
             for (int c = 0; c < 3; ++c) {
                 int v = p[c] + grain(random);
                 if (stripe) v = c == 0 ? 250 : 10;
@@ -93,7 +95,8 @@ public:
                 for (int c = 0; c < 3; ++c) {
                     double sum = 0;
                     for (std::size_t k = 0; k < across[x].weights.size(); ++k)
-                        sum += across[x].weights[k] * photo.pixel(across[x].first + static_cast<int>(k), y)[c];
+                        sum += across[x].weights[k] *
+                               photo.pixel(across[x].first + static_cast<int>(k), y)[c];
                     wide[(static_cast<std::size_t>(y) * width + x) * 3 + c] = sum;
                 }
             }
@@ -135,7 +138,8 @@ public:
             for (int c = 0; c < 3; ++c) {
                 double sum = 0;
                 for (int k = -radius_; k <= radius_; ++k)
-                    sum += kernel_[k + radius_] * column_blurred[std::clamp(x - k, 0, width_ - 1) * 3 + c];
+                    sum += kernel_[k + radius_] *
+                           column_blurred[std::clamp(x - k, 0, width_ - 1) * 3 + c];
                 out.push_back(static_cast<std::uint8_t>(std::clamp(std::lround(sum), 0L, 255L)));
             }
         }
@@ -147,9 +151,7 @@ private:
         int first = 0;
         std::vector<double> weights;
     };
-    static double sinc(double x) {
-        return x == 0.0 ? 1.0 : std::sin(x * M_PI) / (x * M_PI);
-    }
+    static double sinc(double x) { return x == 0.0 ? 1.0 : std::sin(x * M_PI) / (x * M_PI); }
     static std::vector<Window> lanczos(double from, double to, int size, int samples) {
         const double scale = (to - from) / samples;
         const double stretch = std::max(1.0, scale);
@@ -220,7 +222,8 @@ TEST(Surroundings, BlurredBackgroundStaysCloseToTheDirectComputation) {
         {"12-pixel stripes, reduced by 5", stripes(900, 700, 12), 1400, 1000, 40, 3},
     };
     for (const Case& c : cases) {
-        EXPECT_LE(difference_from_direct(c.photo, c.width, c.height, c.sigma, 7), c.tolerance) << c.name;
+        EXPECT_LE(difference_from_direct(c.photo, c.width, c.height, c.sigma, 7), c.tolerance)
+            << c.name;
     }
 }
 
@@ -234,7 +237,8 @@ TEST(Surroundings, BlurredBackgroundOfRealPhotosIsWithinOneLevel) {
         DecodeOptions options;
         options.reduce_to_box = 1000;
         const Image photo = decode_photo(open_photo(entry.path()), options);
-        const FrameLayout l = compute_layout(photo.width(), photo.height(), "sample3", std::nullopt);
+        const FrameLayout l =
+            compute_layout(photo.width(), photo.height(), "sample3", std::nullopt);
         const int sigma = std::get<BlurredLayout>(l.surroundings).blur;
         EXPECT_LE(difference_from_direct(photo, l.framed_width, l.framed_height, sigma, 24), 1)
             << entry.path().filename() << " blurred by " << sigma;
@@ -249,11 +253,11 @@ TEST(Surroundings, ReducedBlurredBackgroundStaysWithinTwoLevels) {
         double sigma;
     };
     const Case cases[] = {
-        {300, 200, 480, 330, 16},    // reduced by 2
-        {400, 600, 620, 700, 24},    // portrait, by 3
-        {500, 400, 900, 700, 40},    // by 5
-        {600, 400, 960, 660, 64},    // by 8
-        {600, 400, 1500, 1000, 100}, // by 12
+        {300, 200, 480, 330, 16},     // reduced by 2
+        {400, 600, 620, 700, 24},     // portrait, by 3
+        {500, 400, 900, 700, 40},     // by 5
+        {600, 400, 960, 660, 64},     // by 8
+        {600, 400, 1500, 1000, 100},  // by 12
     };
     for (const Case& c : cases) {
         const Image photo = photo_like(c.photo_width, c.photo_height);
@@ -308,7 +312,7 @@ TEST(Surroundings, CoveredColumnsAreWhatThePaperHidesCompletely) {
     for (const Case& c : cases) {
         const FrameLayout l = compute_layout(200, 100, c.id, std::nullopt);
         ASSERT_EQ(l.paper_box(), c.id == std::string("classic") ? (PixelRect{32, 32, 248, 196})
-                                                               : (PixelRect{32, 32, 248, 172}))
+                                                                : (PixelRect{32, 32, 248, 172}))
             << c.name;
         const ColumnSpan got = covered_columns(l, c.y);
         if (c.covered.begin == c.covered.end) {

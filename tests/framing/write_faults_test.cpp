@@ -2,10 +2,7 @@
 // that fills up. Whatever happens, a final name holds a complete JPEG or
 // nothing, and files already in the folder are left as they were.
 
-#include "framing/batch.h"
-
 #include <gtest/gtest.h>
-
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -16,7 +13,8 @@
 #include <map>
 #include <random>
 
-#include "imaging/file_writer.h"
+#include "formats/file_writer.h"
+#include "framing/batch.h"
 #include "tests/support/fixtures.h"
 
 namespace ovanta {
@@ -30,7 +28,8 @@ using Bytes = std::vector<std::uint8_t>;
 Image noisy_image(int width, int height) {
     Image image(width, height, 3);
     std::mt19937 random(7);
-    for (std::size_t i = 0; i < image.size_bytes(); ++i) image.data()[i] = static_cast<std::uint8_t>(random());
+    for (std::size_t i = 0; i < image.size_bytes(); ++i)
+        image.data()[i] = static_cast<std::uint8_t>(random());
     return image;
 }
 
@@ -61,7 +60,8 @@ void expect_no_loss(const fs::path& output, const std::map<fs::path, Bytes>& bef
                     const BatchRun& run, const std::string& name) {
     std::map<fs::path, Bytes> after = folder_contents(output);
     for (const auto& [file, bytes] : before) {
-        EXPECT_TRUE(after.count(file) && after[file] == bytes) << name << ": " << file << " was touched";
+        EXPECT_TRUE(after.count(file) && after[file] == bytes)
+            << name << ": " << file << " was touched";
         after.erase(file);
     }
     for (const PhotoOutcome& outcome : run.outcomes) {
@@ -100,11 +100,13 @@ TEST_F(WriteFaultTest, OutputFolderThatCannotBeMadeFailsEveryPhotoAndTouchesNoth
     };
     std::vector<FolderCase> cases = {
         {"a file where the folder should be", dir_ / "taken", "cannot create the output folder"},
-        {"a file where a parent folder should be", dir_ / "taken" / "out", "cannot create the output folder"},
+        {"a file where a parent folder should be", dir_ / "taken" / "out",
+         "cannot create the output folder"},
     };
     // sysfs refuses new folders even to root, which ignores permission bits.
     if (fs::is_directory("/sys/kernel")) {
-        cases.push_back({"a folder nobody may write in", "/sys/ovanta-test-output", "Operation not permitted"});
+        cases.push_back(
+            {"a folder nobody may write in", "/sys/ovanta-test-output", "Operation not permitted"});
     }
     for (const FolderCase& c : cases) {
         batch_.output_dir = c.output;
@@ -248,6 +250,22 @@ TEST_F(WriteFaultTest, DiskFillingUpAtAnyBlockLosesNothing) {
     detail::set_file_write_function(previous);
 }
 
+// A mounted file system that is unmounted however the test ends (a failed
+// assertion or an exception included), so that no run leaves one behind.
+class Mount {
+public:
+    explicit Mount(fs::path at) : at_(std::move(at)) {}
+    Mount(const Mount&) = delete;
+    Mount& operator=(const Mount&) = delete;
+    ~Mount() {
+        if (umount(at_.c_str()) != 0)
+            ADD_FAILURE() << "umount " << at_ << ": " << std::strerror(errno);
+    }
+
+private:
+    fs::path at_;
+};
+
 // A real full disk: a 2 MiB tmpfs, where the system allows mounting one.
 TEST_F(WriteFaultTest, RealFullDiskLosesNothing) {
     const fs::path small = dir_ / "small";
@@ -255,6 +273,7 @@ TEST_F(WriteFaultTest, RealFullDiskLosesNothing) {
     if (mount("ovanta-test", small.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=2m") != 0) {
         GTEST_SKIP() << "cannot mount a small tmpfs here: " << std::strerror(errno);
     }
+    const Mount mounted(small);
     const std::map<fs::path, Bytes> before = {{"existing.jpg", Bytes(600'000, 0x5A)}};
     testing::write_bytes(small / "existing.jpg", before.at("existing.jpg"));
     batch_.output_dir = small;
@@ -269,7 +288,6 @@ TEST_F(WriteFaultTest, RealFullDiskLosesNothing) {
     }
     EXPECT_GT(failed, 0) << "three framed photos of noise should not fit in 2 MiB";
     expect_no_loss(small, before, result, "tmpfs");
-    EXPECT_EQ(umount(small.c_str()), 0) << std::strerror(errno);
 }
 
 }  // namespace

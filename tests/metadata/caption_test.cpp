@@ -14,10 +14,18 @@
 namespace ovanta {
 namespace {
 
-MetadataValue integer(std::int64_t n) { return MetadataValue::integer(n); }
-MetadataValue real(double x) { return MetadataValue::real(x); }
-MetadataValue ratio(std::int64_t n, std::int64_t d) { return MetadataValue::rational(n, d); }
-MetadataValue text(std::string s) { return MetadataValue::text(std::move(s)); }
+MetadataValue integer(std::int64_t n) {
+    return MetadataValue::integer(n);
+}
+MetadataValue real(double x) {
+    return MetadataValue::real(x);
+}
+MetadataValue ratio(std::int64_t n, std::int64_t d) {
+    return MetadataValue::rational(n, d);
+}
+MetadataValue text(std::string s) {
+    return MetadataValue::text(std::move(s));
+}
 MetadataValue sequence(std::vector<MetadataValue> values) {
     return MetadataValue::sequence(std::move(values));
 }
@@ -53,29 +61,47 @@ TEST(CaptionFrom, PicksEachQuantityFromTheFirstSourceThatRecordsIt) {
          "",
          "50mm  f/1.8  1/125  ISO200"},
         {"a zero aperture falls through to IFD0",
-         {{F_NUMBER, ratio(28, 10)}}, {{F_NUMBER, ratio(0, 1)}}, "", "f/2.8"},
+         {{F_NUMBER, ratio(28, 10)}},
+         {{F_NUMBER, ratio(0, 1)}},
+         "",
+         "f/2.8"},
         {"an aperture over zero stops the search",
-         {{F_NUMBER, ratio(4, 1)}}, {{F_NUMBER, ratio(28, 0)}},
-         attribute("exif:FNumber", "5.6"), ""},
-        {"IFD0 alone", {{FOCAL_LENGTH, ratio(35, 1)}, {EXPOSURE_TIME, ratio(1, 60)}}, {}, "",
+         {{F_NUMBER, ratio(4, 1)}},
+         {{F_NUMBER, ratio(28, 0)}},
+         attribute("exif:FNumber", "5.6"),
+         ""},
+        {"IFD0 alone",
+         {{FOCAL_LENGTH, ratio(35, 1)}, {EXPOSURE_TIME, ratio(1, 60)}},
+         {},
+         "",
          "35mm  1/60"},
         {"a zero focal length falls through to XMP",
-         {}, {{FOCAL_LENGTH, ratio(0, 1)}}, attribute("exif:FocalLength", "50/1"), "50mm"},
+         {},
+         {{FOCAL_LENGTH, ratio(0, 1)}},
+         attribute("exif:FocalLength", "50/1"),
+         "50mm"},
         {"the second focal length name", {}, {}, attribute("exifEX:FocalLength", "24"), "24mm"},
-        {"ISO stored twice", {}, {{SENSITIVITY, sequence({integer(100), integer(100)})}}, "",
+        {"ISO stored twice",
+         {},
+         {{SENSITIVITY, sequence({integer(100), integer(100)})}},
+         "",
          "ISO100"},
         {"ISO sequence starting with 0 stops the search",
          {{ISO_SPEED, integer(800)}},
          {{SENSITIVITY, sequence({integer(0), integer(100)})}},
-         attribute("exif:PhotographicSensitivity", "400"), ""},
+         attribute("exif:PhotographicSensitivity", "400"),
+         ""},
         {"XMP sensitivity before ISOSpeed",
-         {}, {{ISO_SPEED, integer(800)}}, attribute("exif:PhotographicSensitivity", "400"),
+         {},
+         {{ISO_SPEED, integer(800)}},
+         attribute("exif:PhotographicSensitivity", "400"),
          "ISO400"},
-        {"ISOSpeed when nothing else records ISO", {{ISO_SPEED, integer(800)}}, {}, "",
-         "ISO800"},
+        {"ISOSpeed when nothing else records ISO", {{ISO_SPEED, integer(800)}}, {}, "", "ISO800"},
         {"ISOSpeedRatings is the first XMP name",
-         {}, {},
-         attribute("exif:PhotographicSensitivity", "400") + attribute("exif:ISOSpeedRatings", "320"),
+         {},
+         {},
+         attribute("exif:PhotographicSensitivity", "400") +
+             attribute("exif:ISOSpeedRatings", "320"),
          "ISO320"},
         {"ISO as a real", {}, {{SENSITIVITY, real(200)}}, "", "ISO200.0"},
         {"ISO as a rational", {}, {{SENSITIVITY, ratio(125, 2)}}, "", "ISO62.5"},
@@ -93,8 +119,11 @@ TEST(CaptionFrom, PicksEachQuantityFromTheFirstSourceThatRecordsIt) {
         {"2.25 is a true tie", {}, {{F_NUMBER, ratio(9, 4)}}, "", "f/2.2"},
         {"23.75 is a tie rounding up to even", {}, {{FOCAL_LENGTH, ratio(95, 4)}}, "", "23.8mm"},
         {"XMP aperture attribute", {}, {}, attribute("exif:FNumber", "28/10"), "f/2.8"},
-        {"XMP aperture as element content", {}, {},
-         "<rdf:Description><exif:FNumber>28/10</exif:FNumber></rdf:Description>", ""},
+        {"XMP aperture as element content",
+         {},
+         {},
+         "<rdf:Description><exif:FNumber>28/10</exif:FNumber></rdf:Description>",
+         ""},
         {"text with two slashes", {}, {{F_NUMBER, text("28/10/1")}}, "", ""},
         {"text that is no number", {}, {{FOCAL_LENGTH, text("wide")}}, "", ""},
         {"only an exposure time", {}, {{EXPOSURE_TIME, ratio(1, 125)}}, "", "1/125"},
@@ -261,12 +290,18 @@ TEST(ShortestDecimal, ReadsBackAndKeepsOneDecimal) {
         std::string expected;
     };
     const Case cases[] = {
-        {200.0, "200.0"},       {0.1, "0.1"},
-        {62.5, "62.5"},         {-0.0, "-0.0"},
-        {0.0001, "0.0001"},     {0.00001, "1e-05"},
-        {2.5e-7, "2.5e-07"},    {1e15, "1000000000000000.0"},
-        {1e16, "1e+16"},        {1.5e16, "1.5e+16"},
-        {1e100, "1e+100"},      {123.456, "123.456"},
+        {200.0, "200.0"},
+        {0.1, "0.1"},
+        {62.5, "62.5"},
+        {-0.0, "-0.0"},
+        {0.0001, "0.0001"},
+        {0.00001, "1e-05"},
+        {2.5e-7, "2.5e-07"},
+        {1e15, "1000000000000000.0"},
+        {1e16, "1e+16"},
+        {1.5e16, "1.5e+16"},
+        {1e100, "1e+100"},
+        {123.456, "123.456"},
         {std::numeric_limits<double>::infinity(), "inf"},
     };
     for (const Case& c : cases) EXPECT_EQ(shortest_decimal(c.number), c.expected) << c.expected;
@@ -282,24 +317,38 @@ TEST(XmpValue, FindsTheFirstNameWrittenAsAnAttribute) {
     const Case cases[] = {
         {"attribute", R"(<x exif:FNumber="28/10"/>)", {"exif:FNumber"}, "28/10"},
         {"an empty attribute does not count, a later one does",
-         R"(exif:FNumber="" exif:FNumber="4")", {"exif:FNumber"}, "4"},
+         R"(exif:FNumber="" exif:FNumber="4")",
+         {"exif:FNumber"},
+         "4"},
         {"a longer name is not the name",
-         R"(exif:FocalLengthIn35mmFilm="75" exif:FocalLength="50")", {"exif:FocalLength"}, "50"},
+         R"(exif:FocalLengthIn35mmFilm="75" exif:FocalLength="50")",
+         {"exif:FocalLength"},
+         "50"},
         {"names in order, not by position",
          R"(exif:PhotographicSensitivity="400" exif:ISOSpeedRatings="320")",
-         {"exif:ISOSpeedRatings", "exif:PhotographicSensitivity"}, "320"},
-        {"the next name when the first is absent", R"(exifEX:FocalLength="24")",
-         {"exif:FocalLength", "exifEX:FocalLength"}, "24"},
+         {"exif:ISOSpeedRatings", "exif:PhotographicSensitivity"},
+         "320"},
+        {"the next name when the first is absent",
+         R"(exifEX:FocalLength="24")",
+         {"exif:FocalLength", "exifEX:FocalLength"},
+         "24"},
         {"anything may come before the name", R"(xexif:FNumber="3")", {"exif:FNumber"}, "3"},
         {"value untrimmed and undecoded", "exif:X=\" 1&amp;2\n\"", {"exif:X"}, " 1&amp;2\n"},
         {"valid multibyte text kept", "exif:Lens=\"\xC3\x98 50\"", {"exif:Lens"}, "\xC3\x98 50"},
-        {"invalid bytes dropped inside the value", "exif:FNumber=\"2\xFF" "8\"", {"exif:FNumber"},
+        {"invalid bytes dropped inside the value",
+         "exif:FNumber=\"2\xFF"
+         "8\"",
+         {"exif:FNumber"},
          "28"},
-        {"invalid bytes dropped before the equals sign", "exif:FNumber\x80=\"4\"",
-         {"exif:FNumber"}, "4"},
+        {"invalid bytes dropped before the equals sign",
+         "exif:FNumber\x80=\"4\"",
+         {"exif:FNumber"},
+         "4"},
         {"element content", "<exif:FNumber>28/10</exif:FNumber>", {"exif:FNumber"}, std::nullopt},
         {"single quotes", "exif:FNumber='28/10'", {"exif:FNumber"}, std::nullopt},
-        {"blank before the equals sign", R"(exif:FNumber ="28/10")", {"exif:FNumber"},
+        {"blank before the equals sign",
+         R"(exif:FNumber ="28/10")",
+         {"exif:FNumber"},
          std::nullopt},
         {"other letter case", R"(EXIF:FNumber="28/10")", {"exif:FNumber"}, std::nullopt},
         {"no closing quote", R"(exif:FNumber="28/10)", {"exif:FNumber"}, std::nullopt},
@@ -316,12 +365,31 @@ TEST(DropInvalidUtf8, RemovesEveryByteOutsideAWellFormedSequence) {
     };
     const Case cases[] = {
         {"ASCII", "abc", "abc"},
-        {"four-byte sequence", "a\xF0\x9F\x93\xB7" "b", "a\xF0\x9F\x93\xB7" "b"},
-        {"overlong slash", "a\xC0\xAF" "b", "ab"},
-        {"surrogate", "a\xED\xA0\x80" "b", "ab"},
-        {"above U+10FFFF", "a\xF4\x90\x80\x80" "b", "ab"},
-        {"truncated sequence before ASCII", "\xE2\x82" "A", "A"},
-        {"lone continuation bytes", "\x80\xBF" "x", "x"},
+        {"four-byte sequence",
+         "a\xF0\x9F\x93\xB7"
+         "b",
+         "a\xF0\x9F\x93\xB7"
+         "b"},
+        {"overlong slash",
+         "a\xC0\xAF"
+         "b",
+         "ab"},
+        {"surrogate",
+         "a\xED\xA0\x80"
+         "b",
+         "ab"},
+        {"above U+10FFFF",
+         "a\xF4\x90\x80\x80"
+         "b",
+         "ab"},
+        {"truncated sequence before ASCII",
+         "\xE2\x82"
+         "A",
+         "A"},
+        {"lone continuation bytes",
+         "\x80\xBF"
+         "x",
+         "x"},
         {"truncated at the end", "x\xE2\x82", "x"},
     };
     for (const Case& c : cases) EXPECT_EQ(drop_invalid_utf8(c.input), c.expected) << c.name;

@@ -2,10 +2,7 @@
 // into framed JPEGs, and the captions of the real camera photos in
 // $OVANTA_SAMPLES_DIR when that is set.
 
-#include "metadata/caption.h"
-
 #include <gtest/gtest.h>
-
 
 #include <charconv>
 #include <filesystem>
@@ -13,9 +10,11 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
-#include "imaging/photo_file.h"
+#include "formats/photo_file.h"
+#include "metadata/caption.h"
 #include "metadata/exif_data.h"
 #include "metadata/exif_directories.h"
 #include "tests/support/exiv2.h"
@@ -66,15 +65,14 @@ std::vector<std::uint8_t> bytes_of(std::string_view text) {
 // Directories read from a TIFF block
 
 TEST(ReadExifDirectories, ConvertsEachFieldTypeOfBothDirectories) {
-    const auto tiff = testing::make_exif_tiff(
-        {{MAKE, std::string("Canon")},
-         {MODEL, std::string("EOS\0\0", 5)},
-         {ORIENTATION, Shorts{6}},
-         {FOCAL_LENGTH, Rationals{{35, 1}}}},
-        {{F_NUMBER, Rationals{{28, 10}}},
-         {SENSITIVITY, Shorts{100, 100}},
-         {EXPOSURE_TIME, Rationals{{4000000000u, 1}}},
-         {40962, Longs{6000}}});
+    const auto tiff = testing::make_exif_tiff({{MAKE, std::string("Canon")},
+                                               {MODEL, std::string("EOS\0\0", 5)},
+                                               {ORIENTATION, Shorts{6}},
+                                               {FOCAL_LENGTH, Rationals{{35, 1}}}},
+                                              {{F_NUMBER, Rationals{{28, 10}}},
+                                               {SENSITIVITY, Shorts{100, 100}},
+                                               {EXPOSURE_TIME, Rationals{{4000000000u, 1}}},
+                                               {40962, Longs{6000}}});
     const ExifDirectories directories = read_exif_directories(tiff);
 
     struct Case {
@@ -150,6 +148,56 @@ TEST(ReadExifDirectories, BlocksThatAreNoTiffReadAsNoExif) {
     }
 }
 
+// Exiv2, an independent reader, sees the same values in both directories:
+// of whole blocks (generated, and every real photo's), and of a block cut
+// short at every length, where both keep the entries before the cut and
+// neither reads a value the cut runs through.
+TEST(ReadExifDirectories, AgreesWithExiv2) {
+    struct Case {
+        std::string name;
+        std::vector<std::uint8_t> block;
+    };
+    std::vector<Case> cases;
+    const auto every_type =
+        testing::make_exif_tiff({{MAKE, std::string("Canon")},
+                                 {MODEL, std::string("EOS\0\0", 5)},
+                                 {ORIENTATION, Shorts{6}}},
+                                {{F_NUMBER, Rationals{{28, 10}}},
+                                 {SENSITIVITY, Shorts{100, 100}},
+                                 {EXPOSURE_TIME, Rationals{{4000000000u, 1}}},
+                                 {40962, Longs{6000}},
+                                 {GPS_LATITUDE, Rationals{{1, 2}, {3, 4}, {5, 6}}}});
+    cases.push_back({"every type", every_type});
+    for (std::size_t size = 8; size < every_type.size(); size += 3) {
+        cases.push_back({"cut to " + std::to_string(size) + " bytes",
+                         std::vector<std::uint8_t>(every_type.begin(),
+                                                   every_type.begin() + static_cast<long>(size))});
+    }
+    if (const auto dir = testing::samples_dir()) {
+        for (const auto& file : std::filesystem::directory_iterator(*dir)) {
+            cases.push_back({file.path().filename().string(), open_photo(file.path()).exif});
+        }
+        const auto heic = dir->parent_path() / "formats" / "iphone13_pro_max.heic";
+        if (std::filesystem::exists(heic)) cases.push_back({"iPhone HEIC", open_photo(heic).exif});
+    }
+    for (const Case& c : cases) {
+        const ExifDirectories ours = read_exif_directories(c.block);
+        const ExifDirectories theirs = testing::exiv2_exif_directories(c.block);
+        for (const auto& [label, mine, other] : {std::tuple{"IFD0", &ours.main, &theirs.main},
+                                                 std::tuple{"Exif", &ours.photo, &theirs.photo}}) {
+            for (const auto& [tag, value] : *other) {
+                const auto found = mine->find(tag);
+                if (found == mine->end()) {
+                    ADD_FAILURE() << c.name << ": " << label << " tag " << tag << " missing";
+                } else {
+                    EXPECT_EQ(found->second, value) << c.name << ": " << label << " tag " << tag;
+                }
+            }
+            EXPECT_EQ(mine->size(), other->size()) << c.name << ": " << label;
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Captions of generated files
 
@@ -164,8 +212,7 @@ struct FileCase {
     std::string expected;
 };
 
-std::filesystem::path write_photo(const std::filesystem::path& dir, const FileCase& c,
-                                  int index) {
+std::filesystem::path write_photo(const std::filesystem::path& dir, const FileCase& c, int index) {
     const Image picture = testing::asymmetric_image(24, 16);
     if (c.format == Format::jpeg) {
         const auto path = dir / ("photo-" + std::to_string(index) + ".jpg");
@@ -186,11 +233,10 @@ std::filesystem::path write_photo(const std::filesystem::path& dir, const FileCa
 
 TEST(ReadExifCaption, ReadsExifAndXmpOfJpegAndPngFiles) {
     using testing::PngTextChunk;
-    const auto in_exif_directory = testing::make_exif_tiff({{MAKE, std::string("Canon")}},
-                                                           SHOOTING_VALUES);
+    const auto in_exif_directory =
+        testing::make_exif_tiff({{MAKE, std::string("Canon")}}, SHOOTING_VALUES);
     const auto in_main_directory = testing::make_exif_tiff(SHOOTING_VALUES);
-    const auto exposure_only =
-        testing::make_exif_tiff({}, {{EXPOSURE_TIME, Rationals{{1, 125}}}});
+    const auto exposure_only = testing::make_exif_tiff({}, {{EXPOSURE_TIME, Rationals{{1, 125}}}});
     const std::string xmp_values = xmp_packet(
         "exif:FocalLength=\"50/1\" exif:FNumber=\"18/10\" exif:ExposureTime=\"1/125\" "
         "exif:ISOSpeedRatings=\"200\"");
@@ -199,10 +245,18 @@ TEST(ReadExifCaption, ReadsExifAndXmpOfJpegAndPngFiles) {
         {"JPEG, Exif directory", Format::jpeg, in_exif_directory, "", {}, SHOOTING_CAPTION},
         {"JPEG, IFD0", Format::jpeg, in_main_directory, "", {}, SHOOTING_CAPTION},
         {"JPEG, XMP only", Format::jpeg, {}, xmp_values, {}, SHOOTING_CAPTION},
-        {"JPEG, XMP fills in what EXIF lacks", Format::jpeg, exposure_only, xmp_aperture, {},
+        {"JPEG, XMP fills in what EXIF lacks",
+         Format::jpeg,
+         exposure_only,
+         xmp_aperture,
+         {},
          "f/2.8  1/125"},
-        {"JPEG, unreadable EXIF with XMP", Format::jpeg, bytes_of("not a TIFF block"),
-         xmp_aperture, {}, "f/2.8"},
+        {"JPEG, unreadable EXIF with XMP",
+         Format::jpeg,
+         bytes_of("not a TIFF block"),
+         xmp_aperture,
+         {},
+         "f/2.8"},
         {"JPEG, no metadata", Format::jpeg, {}, "", {}, ""},
         {"PNG, eXIf", Format::png, in_exif_directory, "", PngTextChunk::itxt, SHOOTING_CAPTION},
         {"PNG, iTXt XMP", Format::png, {}, xmp_values, PngTextChunk::itxt, SHOOTING_CAPTION},
@@ -242,12 +296,13 @@ std::string value_text(const Exiv2::ExifData& data, const char* key) {
 }
 
 TEST(ExifForOutput, SetsOrientationToOneAndKeepsTheRest) {
-    const auto tiff = testing::make_exif_tiff(
-        {{MAKE, std::string("Canon")}, {MODEL, std::string("Canon EOS 7D")},
-         {ORIENTATION, Shorts{6}}},
-        {{F_NUMBER, Rationals{{28, 10}}}, {SENSITIVITY, Shorts{400}}},
-        {{GPS_LATITUDE_REF, std::string("N")},
-         {GPS_LATITUDE, Rationals{{48, 1}, {51, 1}, {2400, 100}}}});
+    const auto tiff =
+        testing::make_exif_tiff({{MAKE, std::string("Canon")},
+                                 {MODEL, std::string("Canon EOS 7D")},
+                                 {ORIENTATION, Shorts{6}}},
+                                {{F_NUMBER, Rationals{{28, 10}}}, {SENSITIVITY, Shorts{400}}},
+                                {{GPS_LATITUDE_REF, std::string("N")},
+                                 {GPS_LATITUDE, Rationals{{48, 1}, {51, 1}, {2400, 100}}}});
     const auto output = exif_for_output(tiff);
     const DecodedExif decoded = decode(output);
 
@@ -338,16 +393,20 @@ std::optional<SampleFields> sample_fields(const std::string& json, const std::st
         std::string_view(json).substr(record, next == std::string::npos ? next : next - record);
     const std::size_t fields_at = body.find("\"caption_fields\":");
     if (fields_at == std::string_view::npos) return std::nullopt;
-    const std::string_view fields = body.substr(fields_at, body.find("\"raw_exif_values\"") - fields_at);
+    const std::string_view fields =
+        body.substr(fields_at, body.find("\"raw_exif_values\"") - fields_at);
     return SampleFields{field_value(fields, "focal_length"), field_value(fields, "f_number"),
                         field_value(fields, "exposure_time"), field_value(fields, "iso")};
 }
 
 std::string expected_caption(const SampleFields& fields) {
     std::vector<std::string> parts;
-    if (fields.focal_length) parts.push_back(format_number(MetadataValue::real(*fields.focal_length), "mm"));
-    if (fields.f_number) parts.push_back("f/" + format_number(MetadataValue::real(*fields.f_number)));
-    if (fields.exposure_time) parts.push_back(format_exposure(MetadataValue::real(*fields.exposure_time)));
+    if (fields.focal_length)
+        parts.push_back(format_number(MetadataValue::real(*fields.focal_length), "mm"));
+    if (fields.f_number)
+        parts.push_back("f/" + format_number(MetadataValue::real(*fields.f_number)));
+    if (fields.exposure_time)
+        parts.push_back(format_exposure(MetadataValue::real(*fields.exposure_time)));
     if (fields.iso) parts.push_back("ISO" + std::to_string(static_cast<long long>(*fields.iso)));
     std::string caption;
     for (const std::string& part : parts) caption += (caption.empty() ? "" : "  ") + part;

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -14,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "imaging/photo_file.h"
+#include "formats/photo_file.h"
+#include "formats/tiff_directory.h"
 #include "metadata/exif_data.h"
 #include "tests/support/exiv2.h"
 #include "tests/support/fixtures.h"
@@ -62,7 +62,9 @@ public:
         bytes.push_back(0);
         return {tag, ASCII, static_cast<std::uint32_t>(bytes.size()), bytes};
     }
-    Entry shorts(std::uint16_t tag, std::uint16_t value) const { return {tag, SHORT, 1, u16(value)}; }
+    Entry shorts(std::uint16_t tag, std::uint16_t value) const {
+        return {tag, SHORT, 1, u16(value)};
+    }
     Entry longs(std::uint16_t tag, std::uint32_t value) const { return {tag, LONG, 1, u32(value)}; }
 
     // IFD0 (with the Exif pointer added), the Exif directory, IFD1 with a
@@ -92,7 +94,8 @@ private:
 
     // Writes a directory and its values; returns where its next link is.
     std::size_t write(std::vector<Entry> entries) {
-        std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.tag < b.tag; });
+        std::sort(entries.begin(), entries.end(),
+                  [](const Entry& a, const Entry& b) { return a.tag < b.tag; });
         const std::size_t start = out_.size();
         append(u16(static_cast<std::uint32_t>(entries.size())));
         std::uint32_t data_at = static_cast<std::uint32_t>(start + 2 + entries.size() * 12 + 4);
@@ -194,7 +197,8 @@ const MakerNoteCase MAKER_NOTES[] = {
 
 Bytes camera_block(const MakerNoteCase& c, bool with_orientation, std::size_t thumbnail_size) {
     TiffWriter w(c.little);
-    std::vector<Entry> ifd0 = {w.text(271, c.make), w.text(272, "Test body with a long model name")};
+    std::vector<Entry> ifd0 = {w.text(271, c.make),
+                               w.text(272, "Test body with a long model name")};
     if (with_orientation) ifd0.push_back(w.shorts(ORIENTATION, 6));
     std::vector<Entry> exif = {w.shorts(40962, 4000), w.longs(40963, 3000),
                                w.text(36867, "2024:05:01 10:00:00")};
@@ -249,8 +253,10 @@ TEST(PatchExifInPlace, MakerNotesOfEveryOffsetConventionSurviveUnmoved) {
 
             const auto before = exiv2_values(block);
             const auto after = exiv2_values(*patched);
-            const int maker_tags = static_cast<int>(std::count_if(
-                before.begin(), before.end(), [](const auto& kv) { return is_maker_note_key(kv.first); }));
+            const int maker_tags =
+                static_cast<int>(std::count_if(before.begin(), before.end(), [](const auto& kv) {
+                    return is_maker_note_key(kv.first);
+                }));
             EXPECT_GE(maker_tags, 2) << name << ": Exiv2 did not read the test maker note";
             for (const auto& [key, value] : before) {
                 if (key == "Exif.Image.Orientation" || key.rfind("Exif.Thumbnail.", 0) == 0 ||
@@ -267,11 +273,18 @@ TEST(PatchExifInPlace, MakerNotesOfEveryOffsetConventionSurviveUnmoved) {
             for (const auto& [key, value] : after) {
                 EXPECT_NE(key.rfind("Exif.Thumbnail.", 0), 0u) << name << ": kept " << key;
             }
+            // Unlinked, not merely cut off: the thumbnail's bytes are gone.
+            const std::optional<tiff::Reader> reader = tiff::Reader::open(*patched);
+            ASSERT_TRUE(reader) << name;
+            const std::optional<tiff::Directory> ifd0 = reader->first_directory();
+            ASSERT_TRUE(ifd0 && ifd0->complete()) << name;
+            EXPECT_EQ(*ifd0->next, 0u) << name << ": IFD0 still links to the thumbnail's directory";
 
             // The maker note is where the camera put it, byte for byte.
             const auto [at, size] = maker_note_span(block);
             ASSERT_EQ(maker_note_span(*patched), std::make_pair(at, size)) << name;
-            EXPECT_TRUE(std::equal(block.begin() + at, block.begin() + at + size, patched->begin() + at))
+            EXPECT_TRUE(
+                std::equal(block.begin() + at, block.begin() + at + size, patched->begin() + at))
                 << name;
             EXPECT_EQ((*patched)[0], block[0]) << name << ": byte order changed";
         }
@@ -287,7 +300,8 @@ TEST(PatchExifInPlace, ChangesOnlyTheBytesItMustWhenOrientationIsThere) {
     ASSERT_TRUE(patched);
     ASSERT_EQ(patched->size(), without_thumbnail.size());
     std::size_t differing = 0;
-    for (std::size_t i = 0; i < patched->size(); ++i) differing += (*patched)[i] != without_thumbnail[i];
+    for (std::size_t i = 0; i < patched->size(); ++i)
+        differing += (*patched)[i] != without_thumbnail[i];
     EXPECT_EQ(differing, 1u) << "only the Orientation value (6 -> 1) may differ";
 }
 
@@ -301,10 +315,12 @@ TEST(PatchExifInPlace, WritesOrientationAndSizeInWhateverFormTheyWereStored) {
         std::string expected_width;
     };
     const Case cases[] = {
-        {"SHORT orientation, SHORT width", w.shorts(ORIENTATION, 8), w.shorts(40962, 900), 1200, "1200"},
+        {"SHORT orientation, SHORT width", w.shorts(ORIENTATION, 8), w.shorts(40962, 900), 1200,
+         "1200"},
         {"LONG orientation", w.longs(ORIENTATION, 6), w.shorts(40962, 900), 1200, "1200"},
         {"orientation as text", w.text(ORIENTATION, "six"), w.shorts(40962, 900), 1200, "1200"},
-        {"width past a SHORT's range", w.shorts(ORIENTATION, 3), w.shorts(40962, 900), 70000, "70000"},
+        {"width past a SHORT's range", w.shorts(ORIENTATION, 3), w.shorts(40962, 900), 70000,
+         "70000"},
         {"LONG width", w.shorts(ORIENTATION, 3), w.longs(40962, 900), 1500, "1500"},
     };
     for (const Case& c : cases) {

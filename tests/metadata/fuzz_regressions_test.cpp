@@ -12,13 +12,14 @@
 #include <string_view>
 #include <vector>
 
-#include "imaging/decode.h"
-#include "imaging/error.h"
-#include "imaging/icc_profile.h"
-#include "imaging/photo_file.h"
-#include "imaging/photoshop_iptc.h"
-#include "imaging/profile_conversion.h"
-#include "imaging/tiff_metadata.h"
+#include "colour/icc_profile.h"
+#include "colour/profile_conversion.h"
+#include "core/error.h"
+#include "formats/decode.h"
+#include "formats/jpeg_icc_chunks.h"
+#include "formats/photo_file.h"
+#include "formats/photoshop_iptc.h"
+#include "formats/tiff_metadata.h"
 #include "metadata/caption.h"
 #include "metadata/exif_data.h"
 #include "metadata/exif_patch.h"
@@ -89,7 +90,8 @@ void use_profile(const std::vector<std::uint8_t>& bytes) {
     const std::size_t payload = ICC_CHUNK_HEADER_SIZE + 1 + (bytes.empty() ? 0 : bytes[0]) * 16;
     std::vector<IccChunk> chunks;
     const auto payloads = split_icc_into_app2(bytes, payload);
-    for (const auto& p : payloads) chunks.push_back({p[12], p[13], std::span<const std::uint8_t>(p).subspan(14)});
+    for (const auto& p : payloads)
+        chunks.push_back({p[12], p[13], std::span<const std::uint8_t>(p).subspan(14)});
     if (!payloads.empty()) {
         EXPECT_EQ(join_icc_chunks(chunks), bytes);
     }
@@ -112,7 +114,8 @@ void patch_xmp_and_iptc(const std::vector<std::uint8_t>& bytes) {
         EXPECT_EQ(out.extended_guid, md5_hex(out.extended));
     }
     const std::vector<std::uint8_t> app13 = photoshop_app13_for_iptc(bytes);
-    EXPECT_EQ(iptc_from_photoshop_resources(std::span<const std::uint8_t>(app13).subspan(PHOTOSHOP_APP13_ID_SIZE)),
+    EXPECT_EQ(iptc_from_photoshop_resources(
+                  std::span<const std::uint8_t>(app13).subspan(PHOTOSHOP_APP13_ID_SIZE)),
               bytes);
 }
 
@@ -134,12 +137,18 @@ struct Target {
 };
 
 const Target TARGETS[] = {
-    {"open_photo", open_and_read_metadata}, {"exif_caption", caption_and_output_exif},
-    {"xmp", search_xmp},                    {"decode_jpeg", decode_all_ways},
-    {"decode_png", decode_all_ways},        {"exif_patch", patch_exif},
-    {"icc_profile", use_profile},           {"xmp_iptc", patch_xmp_and_iptc},
-    {"decode_heif", decode_all_ways},       {"decode_webp", decode_all_ways},
-    {"decode_tiff", decode_all_ways},       {"tiff_metadata", walk_tiff_metadata},
+    {"open_photo", open_and_read_metadata},
+    {"exif_caption", caption_and_output_exif},
+    {"xmp", search_xmp},
+    {"decode_jpeg", decode_all_ways},
+    {"decode_png", decode_all_ways},
+    {"exif_patch", patch_exif},
+    {"icc_profile", use_profile},
+    {"xmp_iptc", patch_xmp_and_iptc},
+    {"decode_heif", decode_all_ways},
+    {"decode_webp", decode_all_ways},
+    {"decode_tiff", decode_all_ways},
+    {"tiff_metadata", walk_tiff_metadata},
 };
 
 TEST(FuzzRegressions, EveryKeptInputIsReadOrRefusedWithAnError) {
@@ -147,8 +156,8 @@ TEST(FuzzRegressions, EveryKeptInputIsReadOrRefusedWithAnError) {
         const fs::path folder = REGRESSIONS / target.name;
         if (!fs::is_directory(folder)) continue;
         for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-            const std::string name = std::string(target.name) + "/" +
-                                     entry.path().filename().string();
+            const std::string name =
+                std::string(target.name) + "/" + entry.path().filename().string();
             SCOPED_TRACE(name);
             try {
                 target.run(testing::read_bytes(entry.path()));

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "imaging/jpeg_metadata_segments.h"
+#include "formats/jpeg_metadata_segments.h"
 #include "metadata/md5.h"
 
 namespace ovanta {
@@ -21,10 +21,13 @@ const std::string HEAD =
 const std::string TAIL = "</rdf:RDF></x:xmpmeta>\n<?xpacket end=\"w\"?>";
 const std::string NAMESPACES =
     "xmlns:tiff=\"http://ns.adobe.com/tiff/1.0/\" xmlns:exif=\"http://ns.adobe.com/exif/1.0/\" "
-    "xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" xmlns:xmpGImg=\"http://ns.adobe.com/xap/1.0/g/img/\" "
+    "xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" "
+    "xmlns:xmpGImg=\"http://ns.adobe.com/xap/1.0/g/img/\" "
     "xmlns:dc=\"http://purl.org/dc/elements/1.1/\"";
 
-std::string packet(const std::string& body) { return HEAD + body + TAIL; }
+std::string packet(const std::string& body) {
+    return HEAD + body + TAIL;
+}
 
 TEST(XmpForOutput, ChangesOnlyTheFramedPropertiesInEachForm) {
     struct Case {
@@ -36,28 +39,36 @@ TEST(XmpForOutput, ChangesOnlyTheFramedPropertiesInEachForm) {
     const Case cases[] = {
         {"attribute form",
          "<rdf:Description rdf:about=\"\" " + NAMESPACES + " " + rating +
-             " tiff:Orientation=\"6\" exif:PixelXDimension=\"6000\" exif:PixelYDimension=\"4000\"/>",
+             " tiff:Orientation=\"6\" exif:PixelXDimension=\"6000\" "
+             "exif:PixelYDimension=\"4000\"/>",
          "<rdf:Description rdf:about=\"\" " + NAMESPACES + " " + rating +
-             " tiff:Orientation=\"1\" exif:PixelXDimension=\"7100\" exif:PixelYDimension=\"5300\"/>"},
+             " tiff:Orientation=\"1\" exif:PixelXDimension=\"7100\" "
+             "exif:PixelYDimension=\"5300\"/>"},
         {"element form, single quotes and spaces around =",
-         "<rdf:Description " + NAMESPACES + " tiff:Orientation = '8'>\n"
-         "  <tiff:ImageWidth>6000</tiff:ImageWidth>\n  <tiff:ImageLength>4000</tiff:ImageLength>\n"
-         "  <tiff:Orientation>8</tiff:Orientation>\n</rdf:Description>",
-         "<rdf:Description " + NAMESPACES + " tiff:Orientation = '1'>\n"
-         "  <tiff:ImageWidth>7100</tiff:ImageWidth>\n  <tiff:ImageLength>5300</tiff:ImageLength>\n"
-         "  <tiff:Orientation>1</tiff:Orientation>\n</rdf:Description>"},
+         "<rdf:Description " + NAMESPACES +
+             " tiff:Orientation = '8'>\n"
+             "  <tiff:ImageWidth>6000</tiff:ImageWidth>\n  "
+             "<tiff:ImageLength>4000</tiff:ImageLength>\n"
+             "  <tiff:Orientation>8</tiff:Orientation>\n</rdf:Description>",
+         "<rdf:Description " + NAMESPACES +
+             " tiff:Orientation = '1'>\n"
+             "  <tiff:ImageWidth>7100</tiff:ImageWidth>\n  "
+             "<tiff:ImageLength>5300</tiff:ImageLength>\n"
+             "  <tiff:Orientation>1</tiff:Orientation>\n</rdf:Description>"},
         {"another prefix for the TIFF namespace",
          "<rdf:Description xmlns:t=\"http://ns.adobe.com/tiff/1.0/\" t:Orientation=\"3\" "
          "tiff:Orientation=\"3\"/>",
          "<rdf:Description xmlns:t=\"http://ns.adobe.com/tiff/1.0/\" t:Orientation=\"1\" "
          "tiff:Orientation=\"3\"/>"},
         {"thumbnails as an element, with structure",
-         "<rdf:Description " + NAMESPACES + ">\n  <xmp:Thumbnails>\n   <rdf:Alt><rdf:li "
-         "rdf:parseType=\"Resource\"><xmpGImg:width>256</xmpGImg:width><xmpGImg:image>/9j/4AAQ"
-         "</xmpGImg:image></rdf:li></rdf:Alt>\n  </xmp:Thumbnails>\n  <dc:creator><rdf:Seq>"
-         "<rdf:li>Ann</rdf:li></rdf:Seq></dc:creator>\n</rdf:Description>",
-         "<rdf:Description " + NAMESPACES + ">\n  \n  <dc:creator><rdf:Seq>"
-         "<rdf:li>Ann</rdf:li></rdf:Seq></dc:creator>\n</rdf:Description>"},
+         "<rdf:Description " + NAMESPACES +
+             ">\n  <xmp:Thumbnails>\n   <rdf:Alt><rdf:li "
+             "rdf:parseType=\"Resource\"><xmpGImg:width>256</xmpGImg:width><xmpGImg:image>/9j/4AAQ"
+             "</xmpGImg:image></rdf:li></rdf:Alt>\n  </xmp:Thumbnails>\n  <dc:creator><rdf:Seq>"
+             "<rdf:li>Ann</rdf:li></rdf:Seq></dc:creator>\n</rdf:Description>",
+         "<rdf:Description " + NAMESPACES +
+             ">\n  \n  <dc:creator><rdf:Seq>"
+             "<rdf:li>Ann</rdf:li></rdf:Seq></dc:creator>\n</rdf:Description>"},
         {"thumbnails as an attribute", "<rdf:Description " + NAMESPACES + " xmp:Thumbnails=\"x\"/>",
          "<rdf:Description " + NAMESPACES + "/>"},
         {"look-alikes in comments, CDATA and other namespaces stay",
@@ -81,7 +92,7 @@ TEST(XmpForOutput, ChangesOnlyTheFramedPropertiesInEachForm) {
 
 TEST(XmpForOutput, PacketsThatAreNoXmlPassUnchanged) {
     for (const std::string& text : {std::string("tiff:Orientation=\"6\" <unclosed"),
-                                   std::string("<a b=\"no end>"), std::string("plain text")}) {
+                                    std::string("<a b=\"no end>"), std::string("plain text")}) {
         EXPECT_EQ(xmp_for_output(text, "", 10, 10).packet, text) << text;
     }
     EXPECT_TRUE(xmp_for_output("", "", 10, 10).packet.empty());
@@ -91,7 +102,8 @@ TEST(XmpForOutput, ExtendedPacketIsPatchedAndRenamedByItsDigest) {
     const std::string old_guid = "0123456789ABCDEF0123456789ABCDEF";
     const std::string main = packet(
         "<rdf:Description xmlns:xmpNote=\"http://ns.adobe.com/xmp/note/\" "
-        "xmpNote:HasExtendedXMP=\"" + old_guid + "\" " + NAMESPACES + " tiff:Orientation=\"6\"/>");
+        "xmpNote:HasExtendedXMP=\"" +
+        old_guid + "\" " + NAMESPACES + " tiff:Orientation=\"6\"/>");
     const std::string unchanged_extended =
         "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF><rdf:Description " + NAMESPACES +
         " dc:format=\"image/jpeg\"/></rdf:RDF></x:xmpmeta>";
@@ -111,15 +123,16 @@ TEST(XmpForOutput, ExtendedPacketIsPatchedAndRenamedByItsDigest) {
 
 TEST(XmpForOutput, PacketTooLargeForOneSegmentMovesIntoTheExtendedPacket) {
     const std::string large_value(70'000, 'k');
-    const std::string body = "<rdf:Description " + NAMESPACES + " tiff:Orientation=\"6\" dc:source=\"" +
-                             large_value + "\"/>";
+    const std::string body = "<rdf:Description " + NAMESPACES +
+                             " tiff:Orientation=\"6\" dc:source=\"" + large_value + "\"/>";
     const FramedXmp out = xmp_for_output(packet(body), "", 10, 10);
     ASSERT_LE(out.packet.size(), MAX_XMP_PACKET);
     EXPECT_EQ(extended_xmp_guid(out.packet), out.extended_guid);
     EXPECT_EQ(out.extended_guid, md5_hex(out.extended));
     EXPECT_NE(out.extended.find(large_value), std::string::npos);
     EXPECT_NE(out.extended.find("tiff:Orientation=\"1\""), std::string::npos);
-    EXPECT_EQ(out.extended.find("<?xpacket"), std::string::npos) << "an extended packet has no wrapper";
+    EXPECT_EQ(out.extended.find("<?xpacket"), std::string::npos)
+        << "an extended packet has no wrapper";
 
     // Padding goes first: a padded packet that only just outgrew a segment
     // stays one packet.

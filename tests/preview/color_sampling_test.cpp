@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "color/dominant_colors.h"
-#include "imaging/decode.h"
-#include "imaging/error.h"
-#include "imaging/photo_file.h"
+#include "core/error.h"
+#include "formats/decode.h"
+#include "formats/photo_file.h"
+#include "palette/dominant_colors.h"
 #include "tests/support/fixtures.h"
 
 namespace ovanta::testing {
@@ -72,8 +72,8 @@ TEST(SampleColorAt, NeighbourhoodAndValueAtHalfTheCount) {
         {"negative ratios are the first pixel", 4, 1, {0, 10, 20, 30}, -0.4, -1, 10},
     };
     for (const Case& c : cases) {
-        const Rgb color = sample_color_at(rgb_from_reds(c.width, c.height, c.reds), c.x_ratio,
-                                          c.y_ratio);
+        const Rgb color =
+            sample_color_at(rgb_from_reds(c.width, c.height, c.reds), c.x_ratio, c.y_ratio);
         EXPECT_EQ(color.r, c.red) << c.name;
         EXPECT_EQ(color.b, 7) << c.name;
     }

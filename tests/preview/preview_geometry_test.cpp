@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "imaging/resample.h"
+#include "pixels/resample.h"
 #include "preview/preview_render.h"
 
 namespace ovanta::testing {
@@ -19,11 +19,19 @@ TEST(PreviewShrink, FramedImageFitsTheHeldLimitWithItsPhotoRectScaled) {
         RectF expected;
     };
     const Case cases[] = {
-        {"at the limit: unchanged", 1400, 1000, {100, 80, 1200, 800}, {1400, 1000},
+        {"at the limit: unchanged",
+         1400,
+         1000,
+         {100, 80, 1200, 800},
+         {1400, 1000},
          {100, 80, 1200, 800}},
         {"small: unchanged", 300, 500, {10, 10, 280, 380}, {300, 500}, {10, 10, 280, 380}},
-        {"twice the limit: halved, fractions kept", 2800, 2000, {121, 81, 2001, 1501},
-         {1400, 1000}, {60.5, 40.5, 1000.5, 750.5}},
+        {"twice the limit: halved, fractions kept",
+         2800,
+         2000,
+         {121, 81, 2001, 1501},
+         {1400, 1000},
+         {60.5, 40.5, 1000.5, 750.5}},
         {"tall", 1000, 2800, {50, 50, 900, 2600}, {500, 1400}, {25, 25, 450, 1300}},
     };
     for (const Case& c : cases) {
@@ -64,8 +72,8 @@ TEST(PreviewPick, PhotoRectIsCarriedOntoTheArea) {
     const RectF on_label = photo_on_label(display, 1400, 1000, {100, 200, 700, 500});
     const double scale_x = 776.0 / 1400;
     const double scale_y = 554.0 / 1000;
-    EXPECT_EQ(on_label, (RectF{12 + 100 * scale_x, 23 + 200 * scale_y, 700 * scale_x,
-                               500 * scale_y}));
+    EXPECT_EQ(on_label,
+              (RectF{12 + 100 * scale_x, 23 + 200 * scale_y, 700 * scale_x, 500 * scale_y}));
 }
 
 TEST(PreviewPick, HitTestIsHalfOpenOnBothAxes) {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "imaging/resample.h"
+#include "pixels/resample.h"
 #include "tests/support/fixtures.h"
 
 namespace ovanta::testing {
@@ -82,7 +82,8 @@ TEST(RenderPreview, ImageFittedToTheAreaComesAlong) {
         ASSERT_TRUE(preview.result) << c.name;
         ASSERT_EQ(preview.display_image.has_value(), c.fitted) << c.name;
         if (!c.fitted) continue;
-        const Size fitted = shrink_size(preview.result->width(), preview.result->height(), 476, 376);
+        const Size fitted =
+            shrink_size(preview.result->width(), preview.result->height(), 476, 376);
         EXPECT_EQ(preview.display_image->width(), fitted.width) << c.name;
         EXPECT_EQ(preview.display_image->height(), fitted.height) << c.name;
     }

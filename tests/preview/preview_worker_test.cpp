@@ -10,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/gate.h"
-
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -20,6 +18,8 @@
 #include <stdexcept>
 #include <thread>
 #include <vector>
+
+#include "tests/support/gate.h"
 
 namespace ovanta::testing {
 namespace {

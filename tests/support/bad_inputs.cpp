@@ -45,11 +45,11 @@ Bytes exif_pointing_outside() {
     Bytes b = {'I', 'I', 42, 0};
     put_u32(b, 8);
     put_u16(b, 4);
-    put_entry(b, 271, 2, 64, 0x7FFF'FFF0);         // Make: text far past the end
-    put_entry(b, 272, 2, 0xFFFF'FFFF, 40);         // Model: 4 GB of text
-    put_entry(b, 274, 3, 1, 6);                    // Orientation 6
-    put_entry(b, 34665, 4, 1, 0xFFFF'FF00);        // Exif directory past the end
-    put_u32(b, 0x0001'0000);                       // next directory past the end
+    put_entry(b, 271, 2, 64, 0x7FFF'FFF0);   // Make: text far past the end
+    put_entry(b, 272, 2, 0xFFFF'FFFF, 40);   // Model: 4 GB of text
+    put_entry(b, 274, 3, 1, 6);              // Orientation 6
+    put_entry(b, 34665, 4, 1, 0xFFFF'FF00);  // Exif directory past the end
+    put_u32(b, 0x0001'0000);                 // next directory past the end
     return b;
 }
 
@@ -57,10 +57,10 @@ Bytes exif_in_loops() {
     Bytes b = {'I', 'I', 42, 0};
     put_u32(b, 8);
     put_u16(b, 3);
-    put_entry(b, 271, 2, 4, 0x0041'4141);          // Make "AAA" inline
-    put_entry(b, 34665, 4, 1, 8);                  // Exif directory is IFD0 itself
-    put_entry(b, 34853, 4, 1, 8);                  // and so is the GPS directory
-    put_u32(b, 8);                                 // IFD0 is its own successor
+    put_entry(b, 271, 2, 4, 0x0041'4141);  // Make "AAA" inline
+    put_entry(b, 34665, 4, 1, 8);          // Exif directory is IFD0 itself
+    put_entry(b, 34853, 4, 1, 8);          // and so is the GPS directory
+    put_u32(b, 8);                         // IFD0 is its own successor
     return b;
 }
 
@@ -68,9 +68,11 @@ Bytes png_declaring(std::uint32_t width, std::uint32_t height) {
     Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     Bytes ihdr;
     for (std::uint32_t v : {width, height})
-        for (int shift = 24; shift >= 0; shift -= 8) ihdr.push_back(static_cast<std::uint8_t>(v >> shift));
+        for (int shift = 24; shift >= 0; shift -= 8)
+            ihdr.push_back(static_cast<std::uint8_t>(v >> shift));
     ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});
-    for (const Bytes& chunk : {png_chunk("IHDR", ihdr), png_chunk("IDAT", {0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01}),
+    for (const Bytes& chunk : {png_chunk("IHDR", ihdr),
+                               png_chunk("IDAT", {0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01}),
                                png_chunk("IEND", {})})
         png.insert(png.end(), chunk.begin(), chunk.end());
     return png;
@@ -100,7 +102,8 @@ Bytes webp_declaring(const Image& image, std::uint32_t width, std::uint32_t heig
     extended.xmp = "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"/>";
     Bytes b = webp_bytes(image, extended);
     for (const auto& [at, value] : {std::pair{24, width - 1}, std::pair{27, height - 1}}) {
-        for (int i = 0; i < 3; ++i) b[static_cast<std::size_t>(at + i)] = static_cast<std::uint8_t>(value >> (8 * i));
+        for (int i = 0; i < 3; ++i)
+            b[static_cast<std::size_t>(at + i)] = static_cast<std::uint8_t>(value >> (8 * i));
     }
     return b;
 }
@@ -137,23 +140,37 @@ std::vector<BadInput> write_bad_input_corpus(const fs::path& folder) {
 
     const std::vector<std::pair<BadInput, Bytes>> files = {
         {{"cut_in_exif.jpg", "header is incomplete", "truncated inside the EXIF segment"}, cut(24)},
-        {{"cut_before_scan.jpg", "Premature end of JPEG file", "truncated after the headers, before any image data"}, cut(sos)},
-        {{"cut_mid_scan.jpg", "Premature end of JPEG file", "truncated half way through the image data"}, cut(scan + (jpeg.size() - scan) / 2)},
-        {{"cut_near_end.jpg", "Premature end of JPEG file", "the last 12 bytes missing"}, cut(jpeg.size() - 12)},
-        {{"bad_huffman.jpg", "bad Huffman code", "image data that is no valid Huffman code"}, huffman},
+        {{"cut_before_scan.jpg", "Premature end of JPEG file",
+          "truncated after the headers, before any image data"},
+         cut(sos)},
+        {{"cut_mid_scan.jpg", "Premature end of JPEG file",
+          "truncated half way through the image data"},
+         cut(scan + (jpeg.size() - scan) / 2)},
+        {{"cut_near_end.jpg", "Premature end of JPEG file", "the last 12 bytes missing"},
+         cut(jpeg.size() - 12)},
+        {{"bad_huffman.jpg", "bad Huffman code", "image data that is no valid Huffman code"},
+         huffman},
         {{"bad_crc.png", "CRC error", "a PNG whose IDAT CRC is wrong"}, bad_crc},
-        {{"huge.png", "100000 x 100000 pixels, larger than", "a PNG declaring 100000 x 100000 pixels"}, png_declaring(100'000, 100'000)},
+        {{"huge.png", "100000 x 100000 pixels, larger than",
+          "a PNG declaring 100000 x 100000 pixels"},
+         png_declaring(100'000, 100'000)},
         {{"empty.jpg", "is empty", "a zero-byte file"}, {}},
-        {{"notes.jpg", "not a JPEG, PNG, HEIC, AVIF, WebP or TIFF image", "a text file with a photo extension"}, Bytes{'h', 'e', 'l', 'l', 'o', '\n'}},
+        {{"notes.jpg", "not a JPEG, PNG, HEIC, AVIF, WebP or TIFF image",
+          "a text file with a photo extension"},
+         Bytes{'h', 'e', 'l', 'l', 'o', '\n'}},
     };
     std::vector<std::pair<BadInput, Bytes>> other_formats = {
-        {{"huge.tif", "100000 x 100000 pixels, larger than", "a TIFF declaring 100000 x 100000 pixels"},
+        {{"huge.tif", "100000 x 100000 pixels, larger than",
+          "a TIFF declaring 100000 x 100000 pixels"},
          tiff_declaring(100'000, 100'000)},
-        {{"huge.webp", "100000 x 100000 pixels, larger than", "a WebP canvas of 100000 x 100000 pixels"},
+        {{"huge.webp", "100000 x 100000 pixels, larger than",
+          "a WebP canvas of 100000 x 100000 pixels"},
          webp_declaring(picture, 100'000, 100'000)},
-        {{"notes.heic", "not a JPEG, PNG, HEIC, AVIF, WebP or TIFF image", "a text file named .heic"},
+        {{"notes.heic", "not a JPEG, PNG, HEIC, AVIF, WebP or TIFF image",
+          "a text file named .heic"},
          Bytes{'h', 'e', 'l', 'l', 'o', '\n'}},
-        {{"sound.webp", "not a JPEG, PNG, HEIC, AVIF, WebP or TIFF image", "a WAV file named .webp"},
+        {{"sound.webp", "not a JPEG, PNG, HEIC, AVIF, WebP or TIFF image",
+          "a WAV file named .webp"},
          Bytes{'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' '}},
     };
     if (heif_encoder_available(HeifCodec::hevc)) {
@@ -167,11 +184,13 @@ std::vector<BadInput> write_bad_input_corpus(const fs::path& folder) {
             missing_tile[i + 6] = 1;
             missing_tile[i + 11] = 120;
         }
-        if (missing_tile.empty()) throw std::logic_error("libheif wrote no grid to take a tile from");
+        if (missing_tile.empty())
+            throw std::logic_error("libheif wrote no grid to take a tile from");
         other_formats.push_back({{"cut.heic", "truncated", "a HEIC cut short in its image data"},
                                  Bytes(heic.begin(), heic.end() - 40)});
-        other_formats.push_back({{"missing_tile.heic", "Missing grid images", "a HEIC grid without one of its tiles"},
-                                 missing_tile});
+        other_formats.push_back(
+            {{"missing_tile.heic", "Missing grid images", "a HEIC grid without one of its tiles"},
+             missing_tile});
     }
     std::vector<BadInput> corpus;
     for (const auto& [entry, bytes] : other_formats) {
@@ -184,7 +203,8 @@ std::vector<BadInput> write_bad_input_corpus(const fs::path& folder) {
     }
     for (const auto& [name, exif, note] :
          {std::tuple{"exif_outside.jpg", exif_pointing_outside(), "EXIF offsets beyond the block"},
-          std::tuple{"exif_loops.jpg", exif_in_loops(), "EXIF directories that point back at themselves"}}) {
+          std::tuple{"exif_loops.jpg", exif_in_loops(),
+                     "EXIF directories that point back at themselves"}}) {
         JpegFixture broken;
         broken.exif = exif;
         write_test_jpeg(folder / name, picture, broken);

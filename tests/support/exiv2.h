@@ -13,4 +13,18 @@
 #pragma GCC diagnostic pop
 #endif
 
+#include <cstdint>
+#include <span>
+
+#include "metadata/exif_directories.h"
+
+namespace ovanta::testing {
+
+// IFD0 and the Exif sub-directory of an EXIF block as Exiv2 decodes them,
+// converted as read_exif_directories converts its own: an independent reading
+// to check that one against.
+ExifDirectories exiv2_exif_directories(std::span<const std::uint8_t> tiff);
+
+}  // namespace ovanta::testing
+
 #endif  // OVANTA_TESTS_SUPPORT_EXIV2_H_

@@ -23,8 +23,8 @@
 #include <jpeglib.h>
 // clang-format on
 
-#include "imaging/decode.h"
-#include "imaging/photo_file.h"
+#include "formats/decode.h"
+#include "formats/photo_file.h"
 
 namespace ovanta::testing {
 
@@ -259,9 +259,11 @@ void write_test_jpeg(const std::filesystem::path& path, const Image& rgb,
             app2.push_back(static_cast<std::uint8_t>(i + 1));
             app2.push_back(static_cast<std::uint8_t>(count));
             const std::size_t end = std::min(options.icc_profile.size(), (i + 1) * per_chunk);
-            app2.insert(app2.end(), options.icc_profile.begin() + static_cast<std::ptrdiff_t>(i * per_chunk),
+            app2.insert(app2.end(),
+                        options.icc_profile.begin() + static_cast<std::ptrdiff_t>(i * per_chunk),
                         options.icc_profile.begin() + static_cast<std::ptrdiff_t>(end));
-            jpeg_write_marker(&cinfo, JPEG_APP0 + 2, app2.data(), static_cast<unsigned>(app2.size()));
+            jpeg_write_marker(&cinfo, JPEG_APP0 + 2, app2.data(),
+                              static_cast<unsigned>(app2.size()));
         }
     }
     for (const JpegSegment& segment : options.segments) {
@@ -316,7 +318,8 @@ void no_flush(png_structp) {}
 void set_metadata(png_structp png, png_infop info, const PngFixture& options) {
     if (!options.icc_profile.empty()) {
         png_set_iCCP(png, info, "test profile", PNG_COMPRESSION_TYPE_BASE,
-                     options.icc_profile.data(), static_cast<png_uint_32>(options.icc_profile.size()));
+                     options.icc_profile.data(),
+                     static_cast<png_uint_32>(options.icc_profile.size()));
     }
     if (!options.exif.empty()) {
         png_set_eXIf_1(png, info, static_cast<png_uint_32>(options.exif.size()),
@@ -477,7 +480,8 @@ void write_test_png(const std::filesystem::path& path, const Image& image,
 // ---------------------------------------------------------------- IPTC
 
 std::vector<std::uint8_t> iptc_byline_and_copyright() {
-    std::vector<std::uint8_t> record = {0x1C, 0x02, 0x00, 0x00, 0x02, 0x00, 0x04};  // record version 4
+    std::vector<std::uint8_t> record = {0x1C, 0x02, 0x00, 0x00,
+                                        0x02, 0x00, 0x04};  // record version 4
     for (const auto& [dataset, text] : {std::pair{0x50, std::string("Ann Example")},
                                         std::pair{0x74, std::string("(c) 2024 Ann Example")}}) {
         record.insert(record.end(), {0x1C, 0x02, static_cast<std::uint8_t>(dataset), 0,
@@ -568,7 +572,8 @@ std::vector<std::uint8_t> make_icc_profile(TestProfile kind) {
             cmsStage* grid = cmsStageAllocCLut16bit(nullptr, 7, 4, 3, nullptr);
             cmsStageSampleCLut16bit(grid, ink_to_lab, srgb_to_lab, 0);
             // Identity curves around the grid: the form a v4 AToB table takes.
-            cmsPipelineInsertStage(table, cmsAT_BEGIN, cmsStageAllocToneCurves(nullptr, 4, nullptr));
+            cmsPipelineInsertStage(table, cmsAT_BEGIN,
+                                   cmsStageAllocToneCurves(nullptr, 4, nullptr));
             cmsPipelineInsertStage(table, cmsAT_END, grid);
             cmsPipelineInsertStage(table, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr));
             cmsWriteTag(profile, cmsSigAToB0Tag, table);

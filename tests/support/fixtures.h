@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-#include "imaging/image.h"
+#include "pixels/image.h"
 
 namespace ovanta::testing {
 
@@ -61,8 +61,8 @@ struct JpegSegment {
 struct JpegFixture {
     JpegKind kind = JpegKind::rgb;
     int quality = 90;
-    std::vector<std::uint8_t> exif{};  // TIFF block, written as APP1 "Exif\0\0"
-    std::string xmp{};                 // written as APP1 XMP when not empty
+    std::vector<std::uint8_t> exif{};         // TIFF block, written as APP1 "Exif\0\0"
+    std::string xmp{};                        // written as APP1 XMP when not empty
     std::vector<std::uint8_t> icc_profile{};  // written as APP2 "ICC_PROFILE" chunks
     std::size_t icc_chunk_size = 60'000;      // profile bytes per APP2 chunk
     std::vector<JpegSegment> segments{};
@@ -81,7 +81,7 @@ struct PngFixture {
     std::vector<std::uint8_t> exif{};  // written as an eXIf chunk when not empty
     std::string xmp{};                 // keyword "XML:com.adobe.xmp" when not empty
     PngTextChunk xmp_chunk = PngTextChunk::itxt;
-    bool metadata_after_pixels = false;  // eXIf and text chunks after IDAT
+    bool metadata_after_pixels = false;       // eXIf and text chunks after IDAT
     std::vector<std::uint8_t> icc_profile{};  // written as an iCCP chunk when not empty
 };
 // Writes `image` (3 or 4 channels) as a PNG of the given kind and metadata.

@@ -100,7 +100,8 @@ bool heif_encoder_available(HeifCodec codec) {
 
 std::vector<std::uint8_t> heif_bytes(const Image& image, const HeifFixture& options) {
     HeifObjects o;
-    check(heif_context_get_encoder_for_format(o.context, format_of(options.codec), &o.encoder), "encoder");
+    check(heif_context_get_encoder_for_format(o.context, format_of(options.codec), &o.encoder),
+          "encoder");
     if (options.lossless) {
         check(heif_encoder_set_lossless(o.encoder, 1), "lossless");
     } else {
@@ -120,7 +121,8 @@ std::vector<std::uint8_t> heif_bytes(const Image& image, const HeifFixture& opti
         fill_plane(o.image, heif_channel_G, image, 1, options.bits);
         fill_plane(o.image, heif_channel_B, image, 2, options.bits);
     }
-    if (options.alpha && image.channels() == 4) fill_plane(o.image, heif_channel_Alpha, image, 3, options.bits);
+    if (options.alpha && image.channels() == 4)
+        fill_plane(o.image, heif_channel_Alpha, image, 3, options.bits);
     if (!options.icc_profile.empty()) {
         check(heif_image_set_raw_color_profile(o.image, "prof", options.icc_profile.data(),
                                                options.icc_profile.size()),
@@ -144,7 +146,8 @@ std::vector<std::uint8_t> heif_bytes(const Image& image, const HeifFixture& opti
         std::vector<std::uint8_t> item;
         if (options.exif_with_prefix) item = {'E', 'x', 'i', 'f', 0, 0};
         item.insert(item.end(), options.exif.begin(), options.exif.end());
-        check(heif_context_add_exif_metadata(o.context, o.handle, item.data(), static_cast<int>(item.size())),
+        check(heif_context_add_exif_metadata(o.context, o.handle, item.data(),
+                                             static_cast<int>(item.size())),
               "exif");
     }
     if (!options.xmp.empty()) {
@@ -166,12 +169,14 @@ std::vector<std::uint8_t> heif_bytes(const Image& image, const HeifFixture& opti
                 found = true;
             }
         }
-        if (!found) throw std::runtime_error("libheif wrote no nclx colour box to mark as limited range");
+        if (!found)
+            throw std::runtime_error("libheif wrote no nclx colour box to mark as limited range");
     }
     return bytes;
 }
 
-void write_test_heif(const std::filesystem::path& path, const Image& image, const HeifFixture& options) {
+void write_test_heif(const std::filesystem::path& path, const Image& image,
+                     const HeifFixture& options) {
     write_bytes(path, heif_bytes(image, options));
 }
 
@@ -222,7 +227,8 @@ std::vector<std::uint8_t> animated_webp(const Image& image, bool lossless) {
     config.exact = 1;
     Image second = image.clone();
     for (std::size_t i = 0; i < second.size_bytes(); ++i) {
-        if (second.channels() == 3 || i % 4 != 3) second.data()[i] = static_cast<std::uint8_t>(255 - second.data()[i]);
+        if (second.channels() == 3 || i % 4 != 3)
+            second.data()[i] = static_cast<std::uint8_t>(255 - second.data()[i]);
     }
     Picture first_frame(image, lossless), second_frame(second, lossless);
     WebPData data;
@@ -241,9 +247,10 @@ std::vector<std::uint8_t> animated_webp(const Image& image, bool lossless) {
 }  // namespace
 
 std::vector<std::uint8_t> webp_bytes(const Image& image, const WebpFixture& options) {
-    std::vector<std::uint8_t> bitstream =
-        options.animation ? animated_webp(image, options.lossless) : still_webp(image, options.lossless);
-    if (options.exif.empty() && options.xmp.empty() && options.icc_profile.empty()) return bitstream;
+    std::vector<std::uint8_t> bitstream = options.animation ? animated_webp(image, options.lossless)
+                                                            : still_webp(image, options.lossless);
+    if (options.exif.empty() && options.xmp.empty() && options.icc_profile.empty())
+        return bitstream;
     const WebPData input{bitstream.data(), bitstream.size()};
     WebPMux* mux = WebPMuxCreate(&input, 1);
     if (mux == nullptr) throw std::runtime_error("libwebp mux");
@@ -253,7 +260,8 @@ std::vector<std::uint8_t> webp_bytes(const Image& image, const WebpFixture& opti
     const auto set = [&](const char* fourcc, const void* data, std::size_t size) {
         if (size == 0) return;
         const WebPData chunk{static_cast<const std::uint8_t*>(data), size};
-        if (WebPMuxSetChunk(mux, fourcc, &chunk, 1) != WEBP_MUX_OK) throw std::runtime_error("libwebp chunk");
+        if (WebPMuxSetChunk(mux, fourcc, &chunk, 1) != WEBP_MUX_OK)
+            throw std::runtime_error("libwebp chunk");
     };
     set("EXIF", exif.data(), options.exif.empty() ? 0 : exif.size());
     set("XMP ", options.xmp.data(), options.xmp.size());
@@ -268,7 +276,8 @@ std::vector<std::uint8_t> webp_bytes(const Image& image, const WebpFixture& opti
     return bytes;
 }
 
-void write_test_webp(const std::filesystem::path& path, const Image& image, const WebpFixture& options) {
+void write_test_webp(const std::filesystem::path& path, const Image& image,
+                     const WebpFixture& options) {
     write_bytes(path, webp_bytes(image, options));
 }
 
@@ -308,7 +317,8 @@ std::uint8_t palette_index(const std::uint8_t* p) {
 }
 
 // The stored samples of pixel (x, y), `bits` wide, appended to `out`.
-void put_pixel(std::vector<std::uint8_t>& out, const Image& image, int x, int y, TiffKind kind, int bits) {
+void put_pixel(std::vector<std::uint8_t>& out, const Image& image, int x, int y, TiffKind kind,
+               int bits) {
     const std::uint8_t* p = image.pixel(x, y);
     std::vector<std::uint8_t> samples;
     switch (kind) {
@@ -346,7 +356,8 @@ void put_pixel(std::vector<std::uint8_t>& out, const Image& image, int x, int y,
 
 }  // namespace
 
-void write_test_tiff(const std::filesystem::path& path, const Image& image, const TiffFixture& options) {
+void write_test_tiff(const std::filesystem::path& path, const Image& image,
+                     const TiffFixture& options) {
     TIFF* t = TIFFOpen(path.c_str(), options.big_endian ? "wb" : "wl");
     if (t == nullptr) throw std::runtime_error("libtiff cannot create " + path.string());
     const TiffLayout layout = layout_of(options.kind);
@@ -396,7 +407,8 @@ void write_test_tiff(const std::filesystem::path& path, const Image& image, cons
     if (!options.make.empty()) TIFFSetField(t, TIFFTAG_MAKE, options.make.c_str());
     if (!options.model.empty()) TIFFSetField(t, TIFFTAG_MODEL, options.model.c_str());
     if (!options.xmp.empty()) {
-        TIFFSetField(t, TIFFTAG_XMLPACKET, static_cast<std::uint32_t>(options.xmp.size()), options.xmp.data());
+        TIFFSetField(t, TIFFTAG_XMLPACKET, static_cast<std::uint32_t>(options.xmp.size()),
+                     options.xmp.data());
     }
     if (!options.icc_profile.empty()) {
         TIFFSetField(t, TIFFTAG_ICCPROFILE, static_cast<std::uint32_t>(options.icc_profile.size()),
@@ -406,8 +418,8 @@ void write_test_tiff(const std::filesystem::path& path, const Image& image, cons
         TIFFSetField(t, TIFFTAG_RICHTIFFIPTC, static_cast<std::uint32_t>(options.iptc.size()),
                      options.iptc.data());
     }
-    const bool exif = options.focal_length > 0 || options.f_number > 0 || options.exposure_time > 0 ||
-                      options.iso > 0;
+    const bool exif = options.focal_length > 0 || options.f_number > 0 ||
+                      options.exposure_time > 0 || options.iso > 0;
     if (exif) TIFFSetField(t, TIFFTAG_EXIFIFD, std::uint64_t{0});
 
     const int tile = 16;
@@ -419,8 +431,8 @@ void write_test_tiff(const std::filesystem::path& path, const Image& image, cons
                 std::vector<std::uint8_t> buffer;
                 for (int y = y0; y < y0 + tile; ++y) {
                     for (int x = x0; x < x0 + tile; ++x) {
-                        put_pixel(buffer, image, std::min(x, image.width() - 1), std::min(y, image.height() - 1),
-                                  options.kind, layout.bits);
+                        put_pixel(buffer, image, std::min(x, image.width() - 1),
+                                  std::min(y, image.height() - 1), options.kind, layout.bits);
                     }
                 }
                 if (TIFFWriteEncodedTile(t, TIFFComputeTile(t, x0, y0, 0, 0), buffer.data(),
@@ -431,7 +443,9 @@ void write_test_tiff(const std::filesystem::path& path, const Image& image, cons
         }
     } else {
         TIFFSetField(t, TIFFTAG_ROWSPERSTRIP,
-                     options.rows_per_strip > 0 ? options.rows_per_strip : jpeg ? 16 : 8);
+                     options.rows_per_strip > 0 ? options.rows_per_strip
+                     : jpeg                     ? 16
+                                                : 8);
         // Separate planes are written one whole plane after the other.
         for (int c = 0; planes && c < 3; ++c) {
             for (int y = 0; y < image.height(); ++y) {
@@ -444,7 +458,8 @@ void write_test_tiff(const std::filesystem::path& path, const Image& image, cons
         }
         for (int y = 0; !planes && y < image.height(); ++y) {
             std::vector<std::uint8_t> row;
-            for (int x = 0; x < image.width(); ++x) put_pixel(row, image, x, y, options.kind, layout.bits);
+            for (int x = 0; x < image.width(); ++x)
+                put_pixel(row, image, x, y, options.kind, layout.bits);
             if (TIFFWriteScanline(t, row.data(), y, 0) < 0) throw std::runtime_error("libtiff row");
         }
     }
@@ -459,7 +474,8 @@ void write_test_tiff(const std::filesystem::path& path, const Image& image, cons
             TIFFSetField(t, EXIFTAG_ISOSPEEDRATINGS, 1, iso);
         }
         std::uint64_t offset = 0;
-        if (!TIFFWriteCustomDirectory(t, &offset)) throw std::runtime_error("libtiff Exif directory");
+        if (!TIFFWriteCustomDirectory(t, &offset))
+            throw std::runtime_error("libtiff Exif directory");
         TIFFSetDirectory(t, 0);
         TIFFSetField(t, TIFFTAG_EXIFIFD, offset);
         if (!TIFFRewriteDirectory(t)) throw std::runtime_error("libtiff rewrite");

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/image.h"
+#include "pixels/image.h"
 
 namespace ovanta::testing {
 
@@ -30,19 +30,19 @@ bool heif_encoder_available(HeifCodec codec);
 
 struct HeifFixture {
     HeifCodec codec = HeifCodec::hevc;
-    int orientation = 1;    // written as irot/imir (1-8, as EXIF counts)
-    int bits = 8;           // 8, 10 or 12
-    bool monochrome = false;  // the image's red channel is the grey plane
+    int orientation = 1;         // written as irot/imir (1-8, as EXIF counts)
+    int bits = 8;                // 8, 10 or 12
+    bool monochrome = false;     // the image's red channel is the grey plane
     bool limited_range = false;  // colr nclx says the samples are 16-235 (AV1)
-    bool alpha = false;     // the image's 4th channel as an alpha plane
+    bool alpha = false;          // the image's 4th channel as an alpha plane
     bool lossless = false;
-    int quality = 92;       // when lossy
+    int quality = 92;  // when lossy
     // libheif's workaround for a macOS bug: the image wrapped in a 1 x 1 grid
     // instead of a crop box. Off: an odd size is cropped with 'clap'.
     bool grid = true;
-    std::vector<std::uint8_t> exif{};  // a TIFF block, as an Exif item
-    bool exif_with_prefix = false;     // the item holds "Exif\0\0" before it
-    std::string xmp{};                 // as an application/rdf+xml item
+    std::vector<std::uint8_t> exif{};         // a TIFF block, as an Exif item
+    bool exif_with_prefix = false;            // the item holds "Exif\0\0" before it
+    std::string xmp{};                        // as an application/rdf+xml item
     std::vector<std::uint8_t> icc_profile{};  // as colr 'prof'
     int nclx_primaries = 0;  // when set, a colr nclx with these primaries (sRGB transfer)
 };
@@ -65,7 +65,17 @@ std::vector<std::uint8_t> webp_bytes(const Image& image, const WebpFixture& opti
 void write_test_webp(const std::filesystem::path& path, const Image& image,
                      const WebpFixture& options = {});
 
-enum class TiffKind { rgb8, rgb16, rgba8, grey8, grey16, grey_min_is_white, cmyk8, palette, rgb8_planes };
+enum class TiffKind {
+    rgb8,
+    rgb16,
+    rgba8,
+    grey8,
+    grey16,
+    grey_min_is_white,
+    cmyk8,
+    palette,
+    rgb8_planes
+};
 enum class TiffCompression { none, lzw, deflate, jpeg };
 struct TiffFixture {
     TiffKind kind = TiffKind::rgb8;
@@ -73,7 +83,7 @@ struct TiffFixture {
     bool tiled = false;
     bool big_endian = false;
     int rows_per_strip = 0;  // 0: 8 (16 with JPEG compression)
-    int orientation = 0;  // the Orientation tag when not 0
+    int orientation = 0;     // the Orientation tag when not 0
     std::string make{}, model{};
     // The Exif sub-directory's shooting values, written when > 0.
     double focal_length = 0, f_number = 0, exposure_time = 0;
